@@ -1,0 +1,16 @@
+#include "app/Classes.h"
+
+#include "platform/Registry.h"
+#include "platform/Ui.h"
+
+namespace furrow {
+
+void registerClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Registry& r = Registry::global();
+    registerUiComponents(r);
+}
+
+} // namespace furrow

@@ -1,0 +1,91 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace furrow {
+
+namespace {
+
+bool parseNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseCount(const std::string& text, long long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= 0;
+}
+
+} // namespace
+
+const char* usageText() {
+    return "Usage: furrow [options]\n"
+           "  --help             show this text\n"
+           "  --headless         run without a window, sound or GL, at a fixed frame time\n"
+           "  --dt SECONDS       frame time of a headless run (default 1/60)\n"
+           "  --frames N         stop after N frames\n"
+           "  --scene NAME       start in that scene instead of the first one\n"
+           "  --content DIR      the content folder (default: the installed one, else the\n"
+           "                     repository's content/)\n"
+           "  --store PATH       the progress store file (\":memory:\" keeps nothing)\n"
+           "  --script FILE      play an automation script (see docs/scripts.md)\n";
+}
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dt") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, o.frameTime) || !(o.frameTime > 0.0) || o.frameTime > 1.0) {
+                error = "--dt needs a number of seconds above 0 and at most 1, not " + *v;
+                return std::nullopt;
+            }
+        } else if (a == "--frames") {
+            const std::string* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            long long n = 0;
+            if (!parseCount(*v, n)) {
+                error = "--frames needs a whole number, not " + *v;
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--scene") {
+            const std::string* v = value("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--content") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            o.contentDir = *v;
+        } else if (a == "--store") {
+            const std::string* v = value("a file path");
+            if (!v) return std::nullopt;
+            o.storePath = *v;
+        } else if (a == "--script") {
+            const std::string* v = value("a script file");
+            if (!v) return std::nullopt;
+            o.scriptPath = *v;
+        } else {
+            error = "unknown option " + a + " (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace furrow

@@ -1,0 +1,405 @@
+#include "platform/Content.h"
+
+#include "platform/Registry.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace furrow {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw LoadError(file.string() + ": cannot read the file");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+json parseJson(const std::string& text, const std::string& file) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        throw LoadError(file + ": malformed file: " + what);
+    }
+}
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+}
+
+// Fills "{i}", "{n}", "{row}" and "{col}" into every text of a repeated spec.
+void substitute(json& j, const std::vector<std::pair<std::string, std::string>>& vars) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        for (auto& [k, v] : vars)
+            replaceAll(s, k, v);
+        j = s;
+    } else if (j.is_array() || j.is_object()) {
+        for (auto& item : j)
+            substitute(item, vars);
+    }
+}
+
+struct PendingRef {
+    Component* component;
+    const FieldInfo* field;
+    json value;
+    Object* object;
+    std::string where; // "path: Class.field" for messages
+};
+
+class Builder {
+  public:
+    Builder(const Content& content, Scene& scene, std::string file)
+        : content_(content), scene_(scene), file_(std::move(file)) {}
+
+    void buildAll(const json& doc) {
+        if (!doc.is_object()) fail("", "the file must hold an object with \"objects\"");
+        for (auto& [key, _] : doc.items())
+            if (key != "objects") fail("", "unknown key \"" + key + "\"");
+        if (!doc.contains("objects")) return;
+        const json& objects = doc["objects"];
+        if (!objects.is_array()) fail("", "\"objects\" must be a list");
+        for (const json& spec : objects)
+            buildRepeated(spec, nullptr, 0);
+        resolveRefs();
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& where, const std::string& message) const {
+        throw LoadError(file_ + ": " + (where.empty() ? "" : where + ": ") + message);
+    }
+
+    std::string pathOf(Object* parent, const std::string& name) const {
+        return parent ? parent->path() + "/" + name : name;
+    }
+
+    json loadPrefab(const std::string& name, const std::string& where) {
+        if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+            fail(where, "bad prefab name \"" + name + "\"");
+        auto file = content_.dir() / "prefabs" / (name + ".json");
+        std::string text;
+        try {
+            text = readFile(file);
+        } catch (const LoadError&) {
+            fail(where, "no prefab \"" + name + "\" (" + file.string() + ")");
+        }
+        try {
+            return parseJson(text, file.string());
+        } catch (const LoadError& e) {
+            fail(where, std::string("in prefab \"") + name + "\": " + e.what());
+        }
+    }
+
+    static void mergeComponents(json& into, const json& extra) {
+        for (const json& c : extra) {
+            bool merged = false;
+            if (c.is_object() && c.contains("type"))
+                for (json& existing : into)
+                    if (existing.is_object() && existing.value("type", json()) == c["type"]) {
+                        for (auto& [k, v] : c.items())
+                            existing[k] = v;
+                        merged = true;
+                        break;
+                    }
+            if (!merged) into.push_back(c);
+        }
+    }
+
+    // Lays an instance's keys over its prefab's spec.
+    static void overlay(json& base, const json& instance) {
+        for (auto& [key, value] : instance.items()) {
+            if (key == "prefab" || key == "overrides") continue;
+            if (key == "components" && base.contains("components") && value.is_array() &&
+                base["components"].is_array()) {
+                mergeComponents(base["components"], value);
+            } else if (key == "children" && base.contains("children") && value.is_array() &&
+                       base["children"].is_array()) {
+                for (const json& c : value)
+                    base["children"].push_back(c);
+            } else {
+                base[key] = value;
+            }
+        }
+    }
+
+    // Expands "prefab" (recursively) into one plain spec.
+    json expand(const json& spec, const std::string& where, int depth) {
+        if (!spec.is_object()) fail(where, "an object entry must be an object");
+        if (!spec.contains("prefab")) return spec;
+        if (depth > kMaxPrefabDepth) fail(where, "prefabs nest too deep (a prefab uses itself?)");
+        if (!spec["prefab"].is_string()) fail(where, "\"prefab\" must be a name");
+        json base = expand(loadPrefab(spec["prefab"].get<std::string>(), where), where, depth + 1);
+        overlay(base, spec);
+        if (spec.contains("overrides")) {
+            const json& ov = spec["overrides"];
+            if (!ov.is_object()) fail(where, "\"overrides\" must map child paths to entries");
+            for (auto& [path, patch] : ov.items()) {
+                json* target = findChildSpec(base, path);
+                if (!target) fail(where, "override for a missing child \"" + path + "\"");
+                if (!patch.is_object()) fail(where, "override \"" + path + "\" must be an object");
+                *target = expand(*target, where, depth + 1);
+                overlay(*target, patch);
+            }
+        }
+        return base;
+    }
+
+    json* findChildSpec(json& spec, const std::string& path) {
+        json* at = &spec;
+        std::stringstream parts(path);
+        std::string part;
+        while (std::getline(parts, part, '/')) {
+            if (!at->contains("children")) return nullptr;
+            json* next = nullptr;
+            for (json& c : (*at)["children"]) {
+                if (c.contains("prefab")) c = expand(c, path, 1);
+                if (c.value("name", std::string()) == part) {
+                    next = &c;
+                    break;
+                }
+            }
+            if (!next) return nullptr;
+            at = next;
+        }
+        return at;
+    }
+
+    void buildRepeated(const json& raw, Object* parent, int depth) {
+        std::string where = pathOf(parent, raw.is_object() ? raw.value("name", "Object") : "?");
+        if (!raw.is_object()) fail(where, "an object entry must be an object");
+        const bool repeat = raw.contains("repeat"), grid = raw.contains("grid");
+        if (!repeat && !grid) {
+            build(expand(raw, where, depth), parent);
+            return;
+        }
+        json spec = raw;
+        spec.erase("repeat");
+        spec.erase("grid");
+        Vec3 base(0.0f);
+        if (spec.contains("position")) base = vec3(spec["position"], where, "position");
+        auto emit = [&](int index, int row, int col, Vec3 at) {
+            json copy = spec;
+            substitute(copy, {{"{i}", std::to_string(index)},
+                              {"{n}", std::to_string(index + 1)},
+                              {"{row}", std::to_string(row)},
+                              {"{col}", std::to_string(col)}});
+            copy["position"] = {at.x, at.y, at.z};
+            build(expand(copy, where, depth), parent);
+        };
+        if (repeat) {
+            const json& r = raw["repeat"];
+            if (!r.is_object()) fail(where, "\"repeat\" must be an object");
+            if (r.contains("at")) {
+                if (!r["at"].is_array()) fail(where, "repeat.at must be a list of positions");
+                int i = 0;
+                for (const json& p : r["at"]) {
+                    emit(i, 0, i, base + vec3(p, where, "repeat.at"));
+                    ++i;
+                }
+                return;
+            }
+            int count = whole(r, "count", where, "repeat.count");
+            Vec3 step = r.contains("step") ? vec3(r["step"], where, "repeat.step") : Vec3(0.0f);
+            for (int i = 0; i < count; ++i)
+                emit(i, 0, i, base + step * float(i));
+            return;
+        }
+        const json& g = raw["grid"];
+        if (!g.is_object()) fail(where, "\"grid\" must be an object");
+        int rows = whole(g, "rows", where, "grid.rows");
+        int cols = whole(g, "columns", where, "grid.columns");
+        Vec2 spacing(1.0f);
+        if (g.contains("spacing")) {
+            const json& s = g["spacing"];
+            if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number())
+                fail(where, "grid.spacing must be [x, z]");
+            spacing = Vec2(s[0].get<float>(), s[1].get<float>());
+        }
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                emit(r * cols + c, r, c,
+                     base + Vec3(spacing.x * float(c), 0, spacing.y * float(r)));
+    }
+
+    int whole(const json& j, const char* key, const std::string& where, const char* what) {
+        if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<long long>() < 0 ||
+            j[key].get<long long>() > 100000)
+            fail(where, std::string(what) + " must be a whole number from 0 to 100000");
+        return j[key].get<int>();
+    }
+
+    Vec3 vec3(const json& j, const std::string& where, const char* what) {
+        try {
+            return detail::loadVec3(j);
+        } catch (const FieldError& e) {
+            fail(where, std::string(what) + ": " + e.what());
+        }
+    }
+
+    void build(const json& spec, Object* parent) {
+        std::string name = "Object";
+        if (spec.contains("name")) {
+            if (!spec["name"].is_string()) fail(pathOf(parent, "?"), "\"name\" must be a text");
+            name = spec["name"].get<std::string>();
+        }
+        const std::string where = pathOf(parent, name);
+        static const std::set<std::string> keys{"name",     "tag",   "active",     "position",
+                                                "rotation", "scale", "components", "children"};
+        for (auto& [key, _] : spec.items())
+            if (!keys.count(key)) fail(where, "unknown key \"" + key + "\"");
+
+        Object& o = scene_.create(name, parent);
+        try {
+            if (spec.contains("tag")) o.tag = detail::loadString(spec["tag"]);
+            if (spec.contains("active")) o.setActive(detail::loadBool(spec["active"]));
+            if (spec.contains("position")) o.localPosition = detail::loadVec3(spec["position"]);
+            if (spec.contains("rotation")) o.localRotation = detail::loadRotation(spec["rotation"]);
+            if (spec.contains("scale")) {
+                const json& s = spec["scale"];
+                o.localScale = s.is_number() ? Vec3(s.get<float>()) : detail::loadVec3(s);
+            }
+        } catch (const FieldError& e) {
+            fail(where, e.what());
+        }
+        if (spec.contains("components")) {
+            if (!spec["components"].is_array()) fail(where, "\"components\" must be a list");
+            for (const json& c : spec["components"])
+                addComponent(o, c, where);
+        }
+        if (spec.contains("children")) {
+            if (!spec["children"].is_array()) fail(where, "\"children\" must be a list");
+            for (const json& c : spec["children"])
+                buildRepeated(c, &o, 0);
+        }
+    }
+
+    void addComponent(Object& o, const json& spec, const std::string& where) {
+        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+            fail(where, "a component needs a \"type\"");
+        const std::string type = spec["type"].get<std::string>();
+        const ClassInfo* info = Registry::global().find(type);
+        if (!info) fail(where, "unknown component \"" + type + "\"");
+        Component& c = o.attach(info->create());
+        for (auto& [key, value] : spec.items()) {
+            if (key == "type") continue;
+            const std::string at = type + "." + key;
+            if (key == "enabled") {
+                if (!value.is_boolean()) fail(where, at + ": expected true or false");
+                c.setEnabled(value.get<bool>());
+                continue;
+            }
+            const FieldInfo* f = info->field(key);
+            if (!f || f->isStatic || !f->load) fail(where, at + ": no such field");
+            if (f->holdsRefs) {
+                refs_.push_back({&c, f, value, &o, where + ": " + at});
+                continue;
+            }
+            try {
+                NoRefs none;
+                f->load(c, value, none);
+            } catch (const FieldError& e) {
+                fail(where, at + ": " + e.what());
+            }
+        }
+    }
+
+    struct NoRefs : RefResolver {
+        Object* resolve(const std::string&) override { throw FieldError("no references here"); }
+    };
+
+    class PathResolver : public RefResolver {
+      public:
+        PathResolver(Scene& scene, Object& from) : scene_(scene), from_(from) {}
+        Object* resolve(const std::string& path) override {
+            Object* o = nullptr;
+            if (path == "." || path.starts_with("./") || path.starts_with("../")) {
+                o = &from_;
+                std::stringstream parts(path);
+                std::string part;
+                while (o && std::getline(parts, part, '/')) {
+                    if (part == "." || part.empty()) continue;
+                    o = part == ".." ? o->parent() : o->find(part);
+                }
+            } else {
+                o = scene_.find(path);
+            }
+            if (!o) throw FieldError("no object at path \"" + path + "\"");
+            return o;
+        }
+
+      private:
+        Scene& scene_;
+        Object& from_;
+    };
+
+    void resolveRefs() {
+        for (PendingRef& r : refs_) {
+            PathResolver resolver(scene_, *r.object);
+            try {
+                r.field->load(*r.component, r.value, resolver);
+            } catch (const FieldError& e) {
+                throw LoadError(file_ + ": " + r.where + ": " + e.what());
+            }
+        }
+    }
+
+    const Content& content_;
+    Scene& scene_;
+    std::string file_;
+    std::vector<PendingRef> refs_;
+};
+
+} // namespace
+
+Content::Content(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+std::vector<std::string> Content::sceneList() const {
+    auto file = dir_ / "scenes.json";
+    json doc = parseJson(readFile(file), file.string());
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw LoadError(file.string() + ": must hold {\"scenes\": [names...]}");
+    std::vector<std::string> names;
+    for (const json& n : doc["scenes"]) {
+        if (!n.is_string()) throw LoadError(file.string() + ": scene names must be texts");
+        names.push_back(n.get<std::string>());
+    }
+    return names;
+}
+
+std::unique_ptr<Scene> Content::loadScene(const std::string& name) const {
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        throw LoadError("bad scene name \"" + name + "\"");
+    auto file = dir_ / "scenes" / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw LoadError("no scene \"" + name + "\" (" + file.string() + ")");
+    return loadSceneFile(file, name);
+}
+
+std::unique_ptr<Scene> Content::loadSceneFile(const std::filesystem::path& file,
+                                              const std::string& sceneName) const {
+    return loadSceneText(readFile(file), file.string(), sceneName);
+}
+
+std::unique_ptr<Scene> Content::loadSceneText(const std::string& text, const std::string& file,
+                                              const std::string& sceneName) const {
+    auto scene = std::make_unique<Scene>(sceneName);
+    Builder builder(*this, *scene, file);
+    builder.buildAll(parseJson(text, file));
+    return scene;
+}
+
+} // namespace furrow

@@ -1,0 +1,62 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace furrow {
+
+namespace {
+bool lookup(const std::map<std::string, bool>& m, const std::string& key) {
+    auto it = m.find(key);
+    return it != m.end() && it->second;
+}
+} // namespace
+
+void Input::setKey(const std::string& key, bool held) {
+    bool was = lookup(held_, key);
+    if (held && !was) pressed_[key] = true;
+    if (!held && was) released_[key] = true;
+    held_[key] = held;
+}
+
+bool Input::key(const std::string& key) const {
+    return lookup(held_, key);
+}
+bool Input::keyPressed(const std::string& key) const {
+    return lookup(pressed_, key);
+}
+bool Input::keyReleased(const std::string& key) const {
+    return lookup(released_, key);
+}
+
+void Input::setAxis(const std::string& axis, float value) {
+    axes_[axis] = std::clamp(value, -1.0f, 1.0f);
+}
+
+float Input::axis(const std::string& axis) const {
+    auto it = axes_.find(axis);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::pushPointer(const PointerEvent& event) {
+    events_.push_back(event);
+    pointers_[event.pointer] = event.position;
+    pointerHeld_[event.pointer] = event.kind != PointerEvent::Kind::Release;
+}
+
+bool Input::pointerHeld(int pointer) const {
+    auto it = pointerHeld_.find(pointer);
+    return it != pointerHeld_.end() && it->second;
+}
+
+Vec2 Input::pointerPosition(int pointer) const {
+    auto it = pointers_.find(pointer);
+    return it == pointers_.end() ? Vec2(0.0f) : it->second;
+}
+
+void Input::endFrame() {
+    pressed_.clear();
+    released_.clear();
+    events_.clear();
+}
+
+} // namespace furrow

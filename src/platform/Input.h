@@ -1,0 +1,56 @@
+#pragma once
+// Player input as the game sees it, whatever fed it: the window's keyboard,
+// mouse, touch and gamepad events, on-screen controls, or a script.
+
+#include "platform/Math.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace furrow {
+
+// One pointer event: a mouse button or a finger. The orbit camera and the
+// UI read this stream.
+struct PointerEvent {
+    enum class Kind { Press, Drag, Release };
+    Kind kind = Kind::Press;
+    int pointer = 0;     // 0 = mouse, 1.. = touches
+    Vec2 position{0.0f}; // window pixels, origin top-left
+    Vec2 delta{0.0f};    // movement since the previous event of this pointer
+};
+
+class Input {
+  public:
+    // Keys by name: "up", "down", "left", "right", "space", "escape", "enter",
+    // "tab", "f3", ... and single letters "a" to "z".
+    void setKey(const std::string& key, bool held);
+    bool key(const std::string& key) const;
+    bool keyPressed(const std::string& key) const;  // went down this frame
+    bool keyReleased(const std::string& key) const; // went up this frame
+
+    // Named axes in [-1, 1] that on-screen controls and gamepads feed
+    // ("Throttle", "Steer", "Brake"). A held value stays until changed.
+    void setAxis(const std::string& axis, float value);
+    float axis(const std::string& axis) const;
+
+    // Pointer state and this frame's events.
+    void pushPointer(const PointerEvent& event);
+    const std::vector<PointerEvent>& pointerEvents() const { return events_; }
+    bool pointerHeld(int pointer = 0) const;
+    Vec2 pointerPosition(int pointer = 0) const;
+
+    // Called by the engine after each frame: forgets this frame's edges and events.
+    void endFrame();
+
+  private:
+    std::map<std::string, bool> held_;
+    std::map<std::string, bool> pressed_;
+    std::map<std::string, bool> released_;
+    std::map<std::string, float> axes_;
+    std::map<int, Vec2> pointers_;
+    std::map<int, bool> pointerHeld_;
+    std::vector<PointerEvent> events_;
+};
+
+} // namespace furrow

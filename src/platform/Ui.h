@@ -1,0 +1,92 @@
+#pragma once
+// User-interface components. They hold what the game reads and writes
+// (texts, images, buttons, sliders); drawing and layout build on them.
+
+#include "platform/Binding.h"
+#include "platform/Component.h"
+#include "platform/Registry.h"
+
+#include <string>
+
+namespace furrow {
+
+class Text : public Component {
+  public:
+    std::string text;       // what is shown
+    float fontSize = 32.0f; // in reference pixels
+    Color color{Vec4(1.0f)};
+    std::string align = "center"; // "left", "center" or "right"
+    bool bold = false;
+
+    static void describe(ClassBuilder<Text>& c);
+};
+
+class Image : public Component {
+  public:
+    Color color{Vec4(1.0f)};
+    std::string shape = "rect"; // "rect", "rounded", "circle" or an icon name
+    float fillAmount = 1.0f;    // 0..1, how much of the shape is drawn
+    bool raycastTarget = true;  // whether touches reach this image
+
+    void setFillAmount(float amount);
+
+    static void describe(ClassBuilder<Image>& c);
+};
+
+class Button : public Component {
+  public:
+    bool interactable = true; // the touchable flag
+    Binding onClick;
+
+    // Whether a touch on this object would press the button now.
+    bool respondsToTouch() const;
+    // Presses it as a player would; false when it does not respond.
+    bool press();
+    // Set while a pointer holds the button down (the pressed look).
+    bool held = false;
+
+    static void describe(ClassBuilder<Button>& c);
+};
+
+class Slider : public Component {
+  public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    Binding onValueChanged;
+
+    float value() const { return value_; }
+    // Clamps into the range (and rounds with wholeNumbers).
+    void setValue(float v);
+    // The value as a fraction of the range, 0..1.
+    float normalizedValue() const;
+
+    static void describe(ClassBuilder<Slider>& c);
+
+  private:
+    float clamped(float v) const;
+    // The value the scene sets; taken without calling onValueChanged.
+    void awake() override { value_ = clamped(initial_); }
+
+    float value_ = 0.0f;
+    float initial_ = 0.0f;
+};
+
+// Pointer-down and pointer-up bindings of an overlay control (pedals,
+// steering buttons): called when a pointer goes down on it and comes up.
+class PointerControl : public Component {
+  public:
+    Binding onDown;
+    Binding onUp;
+    bool held = false;
+
+    void pointerDown();
+    void pointerUp();
+    bool respondsToTouch() const;
+
+    static void describe(ClassBuilder<PointerControl>& c);
+};
+
+void registerUiComponents(Registry& registry);
+
+} // namespace furrow

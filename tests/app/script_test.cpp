@@ -1,0 +1,108 @@
+#include "app/Script.h"
+#include "platform/Content.h"
+#include "platform/Log.h"
+#include "platform/Ui.h"
+#include "support/Probe.h"
+
+#include <gtest/gtest.h>
+
+using namespace furrow;
+using namespace furrow::test;
+
+namespace {
+
+class ScriptTest : public ::testing::Test {
+  protected:
+    ScriptTest()
+        : store(openMemoryStore()),
+          engine(*store, [this](const std::string& n) { return content.loadScene(n); }) {
+        registerTestClasses();
+        engine.loadSceneNow("Good");
+    }
+
+    // Runs a script; returns its exit code and the log line it ended with.
+    std::pair<int, std::string> run(const std::string& text) {
+        std::size_t before = logLines().size();
+        ScriptRunner runner(engine, 1.0 / 60, [&] {
+            engine.frame(1.0 / 60);
+            return !engine.quitRequested();
+        });
+        int code = runner.runText(text);
+        std::string last = logLines().size() > before ? logLines().back() : "";
+        return {code, last};
+    }
+
+    Content content{FURROW_TEST_DATA "/content"};
+    std::unique_ptr<Store> store;
+    Engine engine;
+};
+
+TEST_F(ScriptTest, PassingScriptExitsZero) {
+    auto [code, last] = run(R"(# every form once
+frames 2
+wait 0.5
+expect scene Good
+expect timescale 1
+store set Cash 1500
+expect store Cash 1500
+expect store Missing 0
+expect active Controller
+expect active Road/Cone2/Tip
+expect inactive Road/BigCone/Tip
+expect active Probe.other
+expect active Probe.list[1]
+expect field Probe.count 3
+expect field Probe.speed 2.50001
+expect field Probe.flag true
+expect field Probe.label controller
+press Button
+expect log No such log line ever
+)");
+    EXPECT_EQ(code, 1) << "the last expect must fail";
+    EXPECT_EQ(last, "line 19: expected log line \"No such log line ever\", got none");
+}
+
+TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"frames 1\n\nexpect store Cash 5", "line 3: expected Cash = 5, got 0"},
+        {"expect field Probe.count 4", "line 1: expected 4, got 3"},
+        {"expect text Controller hello",
+         "line 1: expected text \"hello\", got Controller has no text"},
+        {"expect inactive Controller", "line 1: expected Controller inactive, got active"},
+        {"expect active Nobody", "line 1: expected Nobody active, got no object Nobody"},
+        {"expect active Probe.list[2]",
+         "line 1: expected Probe.list[2] active, got no object Probe.list[2]"},
+        {"until store Cash 1 0.5", "line 1: expected Cash = 1, got 0 within 0.5 s"},
+        {"press Controller", "line 1: Controller has no button"},
+        {"fly away", "line 1: unknown command fly"},
+        {"frames many", "line 1: frames needs a whole number"},
+    };
+    for (const Case& c : cases) {
+        auto [code, last] = run(c.script);
+        EXPECT_EQ(code, 1) << c.script;
+        EXPECT_EQ(last, c.message) << c.script;
+    }
+}
+
+TEST_F(ScriptTest, UntilRunsFramesUntilTheConditionHolds) {
+    long long before = engine.time().frameCount;
+    EXPECT_EQ(run("until store Flag 0 5\n").first, 0);
+    EXPECT_EQ(engine.time().frameCount, before) << "a condition that holds runs no frame";
+
+    engine.scene().find("Controller")->get<Probe>()->invoke("hide", 1.0f);
+    EXPECT_EQ(run("until inactive Controller 2\n").first, 0);
+    EXPECT_EQ(engine.time().frameCount, before + 60);
+}
+
+TEST_F(ScriptTest, PressFailsOnAButtonThatIgnoresTouches) {
+    engine.scene().find("Button")->get<Button>()->interactable = false;
+    EXPECT_EQ(run("press Button").second, "line 1: Button does not respond to touches");
+    engine.scene().find("Button")->setActive(false);
+    EXPECT_EQ(run("press Button").second, "line 1: Button is not active");
+}
+
+} // namespace
