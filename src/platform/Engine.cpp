@@ -282,6 +282,8 @@ void Engine::frame(double frameTime) {
     time_.gameTime += scaled;
     ++time_.frameCount;
 
+    for (System* s : std::vector<System*>(systems_))
+        s->frameBegin();
     runStarts();
 
     // Physics runs in whole steps of game time; the time scale only changes

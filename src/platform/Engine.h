@@ -22,6 +22,8 @@ namespace furrow {
 class System {
   public:
     virtual ~System() = default;
+    // Before anything else of a frame: input routing (UI presses, drags).
+    virtual void frameBegin() {}
     // One physics step of Time::fixedStep game seconds, with its events.
     virtual void fixedStep(double step) { (void)step; }
     // After the end-of-frame steps: drawing, sound.

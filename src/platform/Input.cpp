@@ -53,10 +53,37 @@ Vec2 Input::pointerPosition(int pointer) const {
     return it == pointers_.end() ? Vec2(0.0f) : it->second;
 }
 
+void Input::setMouseButton(int button, bool held) {
+    if (button < 0 || button > 2) return;
+    if (held && !mouseHeld_[button]) mousePressed_[button] = true;
+    mouseHeld_[button] = held;
+}
+
+bool Input::mouseButton(int button) const {
+    return button >= 0 && button <= 2 && mouseHeld_[button];
+}
+
+bool Input::mouseButtonPressed(int button) const {
+    return button >= 0 && button <= 2 && mousePressed_[button];
+}
+
+void Input::moveMouse(Vec2 position) {
+    Vec2 d = position - mouse_;
+    mouse_ = position;
+    axes_["Mouse X"] += d.x * mouseAxisPerPixel;
+    axes_["Mouse Y"] -= d.y * mouseAxisPerPixel; // window y grows downwards
+}
+
 void Input::endFrame() {
     pressed_.clear();
     released_.clear();
     events_.clear();
+    for (bool& p : mousePressed_)
+        p = false;
+    axes_["Mouse X"] = 0.0f;
+    axes_["Mouse Y"] = 0.0f;
+    for (Touch& t : touches_)
+        t.delta = Vec2(0.0f);
 }
 
 } // namespace furrow

@@ -20,8 +20,19 @@ struct PointerEvent {
     Vec2 delta{0.0f};    // movement since the previous event of this pointer
 };
 
+// A finger on a touch screen.
+struct Touch {
+    int id = 0;
+    Vec2 position{0.0f}; // window pixels, origin top-left
+    Vec2 delta{0.0f};    // movement since the last frame
+};
+
 class Input {
   public:
+    // The mouse axes "Mouse X" and "Mouse Y" are the pointer's movement this
+    // frame times this factor (rightwards and upwards positive).
+    static constexpr float mouseAxisPerPixel = 0.1f;
+
     // Keys by name: "up", "down", "left", "right", "space", "escape", "enter",
     // "tab", "f3", ... and single letters "a" to "z".
     void setKey(const std::string& key, bool held);
@@ -40,6 +51,23 @@ class Input {
     bool pointerHeld(int pointer = 0) const;
     Vec2 pointerPosition(int pointer = 0) const;
 
+    // Mouse buttons: 0 primary, 1 secondary, 2 middle.
+    void setMouseButton(int button, bool held);
+    bool mouseButton(int button) const;
+    bool mouseButtonPressed(int button) const; // went down this frame
+    // Moves the mouse pointer; feeds "Mouse X" / "Mouse Y" for this frame.
+    void moveMouse(Vec2 position);
+    Vec2 mousePosition() const { return mouse_; }
+
+    // Fingers down now, in the order they touched.
+    void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    // The window's size in pixels (the main camera's screen).
+    Vec2 screenSize{1280.0f, 720.0f};
+    // True when the game runs on a phone: touches instead of a mouse.
+    bool phone = false;
+
     // Called by the engine after each frame: forgets this frame's edges and events.
     void endFrame();
 
@@ -51,6 +79,10 @@ class Input {
     std::map<int, Vec2> pointers_;
     std::map<int, bool> pointerHeld_;
     std::vector<PointerEvent> events_;
+    bool mouseHeld_[3] = {false, false, false};
+    bool mousePressed_[3] = {false, false, false};
+    Vec2 mouse_{0.0f};
+    std::vector<Touch> touches_;
 };
 
 } // namespace furrow
