@@ -1,0 +1,350 @@
+#include "platform/Log.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/Clip.h"
+#include "platform/audio/Mixer.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace furrow {
+namespace {
+
+// ---- Mixer ----
+
+// A clip whose every sample tells where it is, so the output shows the position.
+Clip ramp(int length, float step = 0.001f) {
+    Clip clip{"ramp", std::vector<float>(length), false};
+    for (int i = 0; i < length; ++i)
+        clip.samples[i] = step * static_cast<float>(i);
+    return clip;
+}
+
+Clip flat(int length, float level) {
+    return Clip{"flat", std::vector<float>(length, level), false};
+}
+
+std::vector<float> run(Mixer& mixer, int frames, int channels = 1) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * channels, 123.0f);
+    mixer.mix(out.data(), frames, channels);
+    return out;
+}
+
+TEST(Mixer, WritesExactlyTheFramesAskedForOnEveryChannel) {
+    Mixer mixer;
+    int loop = mixer.addClip(ramp(700));
+    mixer.play(loop, 1.0f, true);
+    for (int channels : {1, 2, 6}) {
+        for (int frames : {1, 255, 256, 257, 1024, 1500}) {
+            const float guard = 99.0f;
+            std::vector<float> out(static_cast<std::size_t>(frames + 4) * channels, guard);
+            mixer.mix(out.data(), frames, channels);
+            for (int f = 0; f < frames; ++f) {
+                for (int c = 0; c < channels; ++c) {
+                    ASSERT_EQ(out[f * channels + c], out[f * channels])
+                        << frames << "x" << channels;
+                    ASSERT_LE(std::abs(out[f * channels + c]), 1.0f);
+                }
+            }
+            for (std::size_t i = static_cast<std::size_t>(frames) * channels; i < out.size(); ++i)
+                ASSERT_EQ(out[i], guard) << "wrote past " << frames << "x" << channels;
+        }
+    }
+}
+
+TEST(Mixer, PauseSilencesAndResumeCarriesOnWhereItStopped) {
+    Clip clip = ramp(2000);
+    Mixer paused;
+    Mixer straight;
+    paused.play(clip);
+    straight.play(clip);
+
+    std::vector<float> before = run(paused, 300);
+    EXPECT_EQ(before, run(straight, 300));
+
+    paused.setPaused(true);
+    EXPECT_TRUE(paused.paused());
+    std::vector<float> silence = run(paused, 5000, 2);
+    EXPECT_TRUE(std::all_of(silence.begin(), silence.end(), [](float x) { return x == 0.0f; }));
+
+    paused.setPaused(false);
+    std::vector<float> after = run(paused, 300);
+    EXPECT_FLOAT_EQ(after[0], clip.samples[300]);
+    EXPECT_EQ(after, run(straight, 300));
+}
+
+TEST(Mixer, OneShotEndsAndFreesItsVoice) {
+    Mixer mixer;
+    VoiceId voice = mixer.play(mixer.addClip(flat(300, 0.5f)));
+    ASSERT_TRUE(voice);
+
+    std::vector<float> out = run(mixer, 299);
+    EXPECT_FLOAT_EQ(out.back(), 0.5f);
+    EXPECT_TRUE(mixer.isPlaying(voice));
+
+    out = run(mixer, 10);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_FALSE(mixer.isPlaying(voice));
+    EXPECT_EQ(mixer.voiceCount(), 0);
+    // A stale id is harmless.
+    mixer.setVolume(voice, 1.0f);
+    mixer.stop(voice);
+    EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+TEST(Mixer, LoopKeepsGoingAndRepeatsExactly) {
+    Mixer mixer;
+    Clip clip = ramp(100);
+    VoiceId voice = mixer.play(clip, 1.0f, true);
+    std::vector<float> out = run(mixer, 20000);
+    EXPECT_TRUE(mixer.isPlaying(voice));
+    // Past the short fade-in the output is the clip over and over.
+    for (int f = 1000; f < 20000; ++f)
+        ASSERT_FLOAT_EQ(out[f], clip.samples[f % 100]) << f;
+}
+
+TEST(Mixer, PitchChangesTheRateWithInterpolation) {
+    Mixer mixer;
+    Clip clip = ramp(300);
+    VoiceId slow = mixer.play(clip);
+    mixer.setPitch(slow, 0.5f);
+    std::vector<float> out = run(mixer, 8);
+    for (int f = 0; f < 8; ++f)
+        EXPECT_FLOAT_EQ(out[f], 0.0005f * f);
+
+    Mixer fast;
+    VoiceId voice = fast.play(clip);
+    fast.setPitch(voice, 2.0f);
+    run(fast, 149);
+    EXPECT_TRUE(fast.isPlaying(voice));
+    run(fast, 1);
+    EXPECT_FALSE(fast.isPlaying(voice));
+}
+
+TEST(Mixer, StopAndVolumeGlideInsteadOfStepping) {
+    Mixer mixer;
+    int clip = mixer.addClip(flat(48000, 0.8f));
+    VoiceId voice = mixer.play(clip);
+    // A silent voice has nothing to fade, but must still be freed.
+    mixer.stop(mixer.play(clip, 0.0f, true));
+    run(mixer, 10);
+    mixer.setVolume(voice, 0.25f);
+    std::vector<float> out = run(mixer, 1000);
+    EXPECT_GT(out[0], 0.2f);
+    EXPECT_FLOAT_EQ(out.back(), 0.2f);
+
+    mixer.stop(voice);
+    EXPECT_FALSE(mixer.isPlaying(voice));
+    out = run(mixer, 1000);
+    EXPECT_GT(out[0], 0.0f);
+    for (int f = 1; f < 1000; ++f)
+        ASSERT_LE(std::abs(out[f] - out[f - 1]), 0.01f) << f;
+    EXPECT_EQ(out.back(), 0.0f);
+    EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+TEST(Mixer, MasterVolumeScalesTheMix) {
+    Clip clip = ramp(500, 0.0005f);
+    Mixer full;
+    Mixer half;
+    full.play(clip, 0.8f, true);
+    half.play(clip, 0.8f, true);
+    half.setMasterVolume(0.5f);
+    EXPECT_FLOAT_EQ(half.masterVolume(), 0.5f);
+    std::vector<float> loud = run(full, 4000);
+    std::vector<float> soft = run(half, 4000);
+    for (int f = 1000; f < 4000; ++f)
+        ASSERT_NEAR(soft[f], 0.5f * loud[f], 1e-6f) << f;
+
+    half.setMasterVolume(0.0f);
+    soft = run(half, 1000);
+    EXPECT_EQ(soft.back(), 0.0f);
+}
+
+TEST(Mixer, ManyLoudVoicesStayWithinFullScale) {
+    for (float level : {1.0f, -1.0f}) {
+        Mixer mixer;
+        int loud = mixer.addClip(flat(4000, level));
+        for (int i = 0; i < Mixer::kMaxVoices; ++i)
+            mixer.play(loud, 2.0f);
+        std::vector<float> out = run(mixer, 2000, 2);
+        for (float x : out) {
+            ASSERT_LE(std::abs(x), 1.0f);
+            ASSERT_GT(std::abs(x), 0.99f);
+        }
+    }
+    // Quiet sums pass through untouched.
+    Mixer quiet;
+    quiet.play(quiet.addClip(flat(100, 0.3f)));
+    quiet.play(quiet.addClip(flat(100, 0.4f)));
+    EXPECT_FLOAT_EQ(run(quiet, 1)[0], 0.7f);
+}
+
+TEST(Mixer, FullMixerReplacesTheOldestOneShotButNoLoop) {
+    Mixer mixer;
+    int clip = mixer.addClip(flat(48000, 0.01f));
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < Mixer::kMaxVoices; ++i)
+        voices.push_back(mixer.play(clip, 1.0f, i % 2 == 1));
+
+    VoiceId extra = mixer.play(clip);
+    EXPECT_TRUE(mixer.isPlaying(extra));
+    EXPECT_FALSE(mixer.isPlaying(voices[0]));
+    for (int i = 1; i < Mixer::kMaxVoices; ++i)
+        EXPECT_TRUE(mixer.isPlaying(voices[i])) << i;
+    EXPECT_TRUE(mixer.isPlaying(mixer.play(clip)));
+    EXPECT_FALSE(mixer.isPlaying(voices[2]));
+
+    Mixer loops;
+    int hum = loops.addClip(flat(48000, 0.01f));
+    for (int i = 0; i < Mixer::kMaxVoices; ++i)
+        loops.play(hum, 1.0f, true);
+    EXPECT_FALSE(loops.play(hum));
+    EXPECT_EQ(loops.voiceCount(), Mixer::kMaxVoices);
+}
+
+TEST(Mixer, UnknownOrEmptyClipsPlayNothing) {
+    Mixer mixer;
+    int empty = mixer.addClip(Clip{"empty", {}, false});
+    EXPECT_EQ(mixer.findClip("empty"), empty);
+    EXPECT_EQ(mixer.findClip("missing"), -1);
+    EXPECT_FALSE(mixer.play(empty));
+    EXPECT_FALSE(mixer.play(-1));
+    EXPECT_FALSE(mixer.play(mixer.clipCount()));
+    EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+// ---- Clips ----
+
+// Made once, on first use, for all the clip tests.
+const std::vector<Clip>& clips() {
+    static const std::vector<Clip> all = synthesiseClips();
+    return all;
+}
+
+struct Expected {
+    const char* name;
+    bool loopable;
+};
+
+const Expected kExpected[] = {
+    {"engine_idle", true}, {"engine_work", true}, {"truck_engine", true}, {"bus_engine", true},
+    {"water_fill", true},  {"checkpoint", false}, {"coin", false},        {"cone_hit", false},
+    {"win", false},        {"fail", false},       {"click", false},       {"cow", false},
+    {"sheep", false},      {"hen", false},
+};
+
+TEST(Clips, EveryClipIsThereAndSensiblyLevelled) {
+    EXPECT_EQ(clips().size(), std::size(kExpected));
+    for (const Expected& e : kExpected) {
+        const Clip* clip = findClip(clips(), e.name);
+        ASSERT_NE(clip, nullptr) << e.name;
+        EXPECT_EQ(clip->loopable, e.loopable) << e.name;
+        ASSERT_FALSE(clip->samples.empty()) << e.name;
+        float peak = 0.0f;
+        for (float x : clip->samples) {
+            ASSERT_TRUE(std::isfinite(x)) << e.name;
+            peak = std::max(peak, std::abs(x));
+        }
+        EXPECT_GT(peak, 0.1f) << e.name;
+        EXPECT_LE(peak, 1.0f) << e.name;
+    }
+}
+
+TEST(Clips, OneShotsStartAndEndInSilence) {
+    for (const Clip& clip : clips()) {
+        if (clip.loopable) continue;
+        EXPECT_LT(std::abs(clip.samples.front()), 1e-3f) << clip.name;
+        EXPECT_LT(std::abs(clip.samples.back()), 1e-3f) << clip.name;
+    }
+}
+
+// The step from the last sample back to the first must look like any other
+// step of the clip: a seam shows as a step far larger than nearly all others.
+TEST(Clips, LoopsRunOnFromTheirEndIntoTheirStart) {
+    for (const Clip& clip : clips()) {
+        if (!clip.loopable) continue;
+        const std::vector<float>& s = clip.samples;
+        std::vector<float> steps;
+        double sum = 0.0;
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            steps.push_back(std::abs(s[i] - s[i - 1]));
+            sum += s[i];
+        }
+        std::sort(steps.begin(), steps.end());
+        float usual = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::abs(s.front() - s.back()), usual) << clip.name;
+        // No offset either, or starting and stopping the loop would thump.
+        EXPECT_LT(std::abs(sum / static_cast<double>(s.size())), 1e-3) << clip.name;
+    }
+}
+
+TEST(Clips, SynthesisIsDeterministic) {
+    std::vector<Clip> again = synthesiseClips();
+    ASSERT_EQ(again.size(), clips().size());
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].name, clips()[i].name);
+        EXPECT_EQ(again[i].samples, clips()[i].samples) << again[i].name;
+    }
+}
+
+// ---- Device ----
+
+// Points SDL at an audio driver for one test and restores the old choice.
+class AudioDriver {
+  public:
+    explicit AudioDriver(const char* name) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) saved_ = old, had_ = true;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (had_)
+            setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+
+  private:
+    std::string saved_;
+    bool had_ = false;
+};
+
+TEST(AudioDevice, WithoutADeviceLogsOnceAndStaysSilent) {
+    AudioDriver driver("no-such-driver");
+    Mixer mixer;
+    std::size_t linesBefore = logLines().size();
+    {
+        AudioDevice device(mixer);
+        EXPECT_FALSE(device.isOpen());
+        ASSERT_EQ(logLines().size(), linesBefore + 1);
+        EXPECT_NE(logLines().back().find("audio"), std::string::npos);
+        EXPECT_TRUE(mixer.play(mixer.addClip(flat(10, 0.5f))));
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(AudioDevice, PullsTheMixAndLetsGoOfAudioWhenDone) {
+    AudioDriver driver("dummy");
+    Mixer mixer;
+    {
+        AudioDevice device(mixer);
+        ASSERT_TRUE(device.isOpen());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        VoiceId voice = mixer.play(mixer.addClip(flat(480, 0.5f)));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (mixer.isPlaying(voice) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(mixer.isPlaying(voice));
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+} // namespace
+} // namespace furrow
