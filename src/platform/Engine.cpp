@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@ namespace furrow {
 namespace {
 Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
+// Every run starts from the same random state, so runs replay exactly.
+constexpr std::uint64_t kRandomSeed = 20261223;
 } // namespace
 
 Engine::Engine(Store& store, SceneSource source, std::vector<std::string> sceneList)
@@ -18,6 +21,7 @@ Engine::Engine(Store& store, SceneSource source, std::vector<std::string> sceneL
       scene_(std::make_unique<Scene>("Empty")), persistent_(std::make_unique<Scene>("Persistent")),
       previous_(g_current) {
     g_current = this;
+    seedRandom(kRandomSeed);
 }
 
 Engine::~Engine() {

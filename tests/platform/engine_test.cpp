@@ -1,3 +1,4 @@
+#include "platform/Random.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,30 @@ TEST_F(EngineTest, RequestedSceneReplacesTheCurrentOneAfterTheFrame) {
     local.frame(1.0 / 60);
     EXPECT_EQ(local.scene().name(), "Menu");
     EXPECT_EQ(built, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RandomTest, EveryEngineReplaysTheSameNumbersWithinRange) {
+    auto store = openMemoryStore();
+    std::vector<float> first, second;
+    for (std::vector<float>* run : {&first, &second}) {
+        Engine engine(*store);
+        for (int i = 0; i < 100; ++i)
+            run->push_back(randomRange(-2.0f, 3.0f));
+    }
+    EXPECT_EQ(first, second);
+    for (float v : first) {
+        EXPECT_GE(v, -2.0f);
+        EXPECT_LE(v, 3.0f);
+    }
+    for (int i = 0; i < 200; ++i) {
+        int n = randomRange(3, 6);
+        EXPECT_TRUE(n >= 3 && n < 6) << n;
+    }
+    EXPECT_EQ(randomRange(5, 5), 5);
 }
 
 } // namespace
