@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "platform/Ui.h"
+#include "props/Register.h"
 
 namespace furrow {
 
@@ -11,6 +12,7 @@ void registerClasses() {
     done = true;
     Registry& r = Registry::global();
     registerUiComponents(r);
+    registerPropsClasses(r);
 }
 
 } // namespace furrow

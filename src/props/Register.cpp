@@ -1,0 +1,18 @@
+#include "props/Register.h"
+
+#include "props/BusMoveForward.h"
+#include "props/CameraChangerScript.h"
+#include "props/Rotate.h"
+#include "props/WheelMove.h"
+
+namespace furrow {
+
+void registerPropsClasses(Registry& r) {
+    r.add<Rotate>("Rotate");
+    r.add<WheelMove>("WheelMove");
+    r.add<BusMoveForward>("BusMoveForward");
+    r.add<BusMoveForwardPlayer>("BusMoveForwardPlayer");
+    r.add<CameraChangerScript>("CameraChangerScript");
+}
+
+} // namespace furrow
