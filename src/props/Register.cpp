@@ -2,6 +2,8 @@
 
 #include "props/BusMoveForward.h"
 #include "props/CameraChangerScript.h"
+#include "props/Coin.h"
+#include "props/Magnet.h"
 #include "props/Rotate.h"
 #include "props/WheelMove.h"
 
@@ -13,6 +15,9 @@ void registerPropsClasses(Registry& r) {
     r.add<BusMoveForward>("BusMoveForward");
     r.add<BusMoveForwardPlayer>("BusMoveForwardPlayer");
     r.add<CameraChangerScript>("CameraChangerScript");
+    r.add<Coin>("Coin");
+    r.add<CoinMove>("CoinMove");
+    r.add<Magnet>("Magnet");
 }
 
 } // namespace furrow

@@ -1,0 +1,35 @@
+#pragma once
+// Coins along a level: picked up by the vehicle's bubble, and flying to the
+// vehicle once its coin detector (switched on by a magnet) touches them.
+// Picking coins up pays nothing; coins are decoration and fun.
+
+#include "platform/Registry.h"
+
+namespace furrow {
+
+class CoinMove;
+
+class Coin : public Component {
+  public:
+    Handle<Object> playerTransform; // the vehicle, looked up at start
+    float moveSpeed = 17.0f;        // world units per second of game time
+    Handle<CoinMove> coinMoveScript;
+
+    void start() override;
+    void onTriggerEnter(Object& other) override;
+
+    static void describe(ClassBuilder<Coin>& c);
+};
+
+class CoinMove : public Component {
+  public:
+    Handle<Coin> coinScript;
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(Object& other) override;
+
+    static void describe(ClassBuilder<CoinMove>& c);
+};
+
+} // namespace furrow

@@ -1,0 +1,29 @@
+#include "props/Magnet.h"
+
+#include "platform/Engine.h"
+
+namespace furrow {
+
+void Magnet::start() {
+    coinDetectorObj = Engine::current().findWithTag("Coin Detector");
+    if (coinDetectorObj) coinDetectorObj->setActive(false);
+}
+
+void Magnet::onTriggerEnter(Object& other) {
+    if (other.tag != "Player") return;
+    startCoroutine(ActivateCoin());
+    // The first child is the magnet's look; the trigger volume stays.
+    if (Object* first = object().child(0)) Engine::current().destroy(*first);
+}
+
+Task Magnet::ActivateCoin() {
+    if (coinDetectorObj) coinDetectorObj->setActive(true);
+    co_await wait(effectSeconds);
+    if (coinDetectorObj) coinDetectorObj->setActive(false);
+}
+
+void Magnet::describe(ClassBuilder<Magnet>& c) {
+    c.field("coinDetectorObj", &Magnet::coinDetectorObj);
+}
+
+} // namespace furrow
