@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
+#include "platform/physics/RigidBody.h"
 
 #include <charconv>
 #include <cmath>
@@ -357,8 +358,8 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
         if (!to) return error;
         Object* player = engine_.findWithTag("Player");
         if (!player) return "no active object tagged Player";
-        player->setPosition(to->position());
-        player->setRotation(to->rotation());
+        // One jump: the body, its velocities and a vehicle's wheels move together.
+        teleport(*player, to->position(), to->rotation());
         return std::nullopt;
     }
     if (cmd == "expect") {

@@ -1,0 +1,61 @@
+#include "platform/physics/VehicleDriver.h"
+
+#include "platform/Engine.h"
+#include "platform/physics/Vehicle.h"
+
+#include <algorithm>
+
+namespace furrow {
+
+void VehicleDriver::fixedUpdate() {
+    Vehicle* vehicle = object().get<Vehicle>();
+    if (!vehicle) return;
+    if (!inputEnabled) {
+        vehicle->setControls(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const Input& in = Engine::current().input();
+    auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b) ? 1.0f : 0.0f; };
+    // The "Brake" pedal works like the down key: it brakes, then backs up.
+    const float throttle =
+        in.axis("Throttle") - in.axis("Brake") + held("up", "w") - held("down", "s");
+    const float steer = in.axis("Steer") + held("right", "d") - held("left", "a");
+    const float brake = in.key("space") ? 1.0f : 0.0f;
+    vehicle->setControls(std::clamp(throttle, -1.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f), brake);
+}
+
+void VehicleDriver::onDisable() {
+    if (Vehicle* vehicle = object().get<Vehicle>()) vehicle->setControls(0.0f, 0.0f, 0.0f);
+}
+
+void VehicleDriver::describe(ClassBuilder<VehicleDriver>& c) {
+    c.field("inputEnabled", &VehicleDriver::inputEnabled);
+}
+
+void DriveControls::set(bool& control, bool held) {
+    control = held;
+    Input& in = Engine::current().input();
+    in.setAxis("Throttle", throttle_ ? 1.0f : 0.0f);
+    in.setAxis("Brake", brake_ ? 1.0f : 0.0f);
+    in.setAxis("Steer", (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f));
+}
+
+void DriveControls::onDisable() {
+    if (throttle_ || brake_ || left_ || right_) {
+        left_ = right_ = brake_ = false;
+        set(throttle_, false);
+    }
+}
+
+void DriveControls::describe(ClassBuilder<DriveControls>& c) {
+    c.op("ThrottleDown", &DriveControls::throttleDown)
+        .op("ThrottleUp", &DriveControls::throttleUp)
+        .op("BrakeDown", &DriveControls::brakeDown)
+        .op("BrakeUp", &DriveControls::brakeUp)
+        .op("LeftDown", &DriveControls::leftDown)
+        .op("LeftUp", &DriveControls::leftUp)
+        .op("RightDown", &DriveControls::rightDown)
+        .op("RightUp", &DriveControls::rightUp);
+}
+
+} // namespace furrow
