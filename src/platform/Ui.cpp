@@ -1,6 +1,8 @@
 #include "platform/Ui.h"
 
 #include "platform/Object.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/ui/Layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +29,12 @@ void Image::describe(ClassBuilder<Image>& c) {
 }
 
 namespace {
-// Touches reach an object when it is active and its image (if any) takes them.
+// Touches reach an object when it is active and its image (if any) takes
+// them; an image that is not drawn takes none.
 bool touchReaches(const Component& c) {
     if (!c.isActiveAndEnabled()) return false;
     const Image* image = c.object().get<Image>();
-    return !image || image->raycastTarget;
+    return !image || (image->enabled() && image->raycastTarget);
 }
 } // namespace
 
@@ -41,12 +44,16 @@ bool Button::respondsToTouch() const {
 
 bool Button::press() {
     if (!respondsToTouch()) return false;
+    if (AudioSystem* audio = currentAudio()) audio->playOneShot("click");
     onClick.call(object());
     return true;
 }
 
 void Button::describe(ClassBuilder<Button>& c) {
-    c.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    c.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("isDefault", &Button::isDefault)
+        .field("isBack", &Button::isBack);
 }
 
 float Slider::clamped(float v) const {
@@ -71,7 +78,11 @@ void Slider::describe(ClassBuilder<Slider>& c) {
         .field("maxValue", &Slider::maxValue)
         .field("wholeNumbers", &Slider::wholeNumbers)
         .field("value", &Slider::initial_)
-        .field("onValueChanged", &Slider::onValueChanged);
+        .field("onValueChanged", &Slider::onValueChanged)
+        .field("interactable", &Slider::interactable)
+        .field("vertical", &Slider::vertical)
+        .field("fillRect", &Slider::fillRect)
+        .field("handleRect", &Slider::handleRect);
 }
 
 bool PointerControl::respondsToTouch() const {
@@ -100,6 +111,8 @@ void registerUiComponents(Registry& registry) {
     registry.add<Button>("Button");
     registry.add<Slider>("Slider");
     registry.add<PointerControl>("PointerControl");
+    registry.add<UiRect>("Rect");
+    registry.add<Canvas>("Canvas");
 }
 
 } // namespace furrow

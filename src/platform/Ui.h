@@ -37,6 +37,8 @@ class Button : public Component {
   public:
     bool interactable = true; // the touchable flag
     Binding onClick;
+    bool isDefault = false; // Enter presses it when no button has the focus
+    bool isBack = false;    // Escape presses it (the screen's back or cancel button)
 
     // Whether a touch on this object would press the button now.
     bool respondsToTouch() const;
@@ -54,6 +56,12 @@ class Slider : public Component {
     float maxValue = 1.0f;
     bool wholeNumbers = false;
     Binding onValueChanged;
+    bool interactable = true; // whether a pointer may drag it
+    bool vertical = false;    // bottom to top instead of left to right
+    // Children that show the value: the fill spans the track up to it, the
+    // handle sits at it. Either may be empty.
+    Handle<Object> fillRect;
+    Handle<Object> handleRect;
 
     float value() const { return value_; }
     // Clamps into the range (and rounds with wholeNumbers).
