@@ -39,7 +39,7 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
         s.replace(p, from.size(), to);
 }
 
-// Fills "{i}", "{n}", "{row}" and "{col}" into every text of a repeated spec.
+// Fills "{i}", "{n}", "{row}" and "{col}" into every text of a repeated entry.
 void substitute(json& j, const std::vector<std::pair<std::string, std::string>>& vars) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
@@ -72,8 +72,8 @@ class Builder {
         if (!doc.contains("objects")) return;
         const json& objects = doc["objects"];
         if (!objects.is_array()) fail("", "\"objects\" must be a list");
-        for (const json& spec : objects)
-            buildRepeated(spec, nullptr, 0);
+        for (const json& entry : objects)
+            buildRepeated(entry, nullptr, 0);
         resolveRefs();
     }
 
@@ -118,7 +118,7 @@ class Builder {
         }
     }
 
-    // Lays an instance's keys over its prefab's spec.
+    // Lays an instance's keys over its prefab's entry.
     static void overlay(json& base, const json& instance) {
         for (auto& [key, value] : instance.items()) {
             if (key == "prefab" || key == "overrides") continue;
@@ -135,16 +135,16 @@ class Builder {
         }
     }
 
-    // Expands "prefab" (recursively) into one plain spec.
-    json expand(const json& spec, const std::string& where, int depth) {
-        if (!spec.is_object()) fail(where, "an object entry must be an object");
-        if (!spec.contains("prefab")) return spec;
+    // Expands "prefab" (recursively) into one plain entry.
+    json expand(const json& entry, const std::string& where, int depth) {
+        if (!entry.is_object()) fail(where, "an object entry must be an object");
+        if (!entry.contains("prefab")) return entry;
         if (depth > kMaxPrefabDepth) fail(where, "prefabs nest too deep (a prefab uses itself?)");
-        if (!spec["prefab"].is_string()) fail(where, "\"prefab\" must be a name");
-        json base = expand(loadPrefab(spec["prefab"].get<std::string>(), where), where, depth + 1);
-        overlay(base, spec);
-        if (spec.contains("overrides")) {
-            const json& ov = spec["overrides"];
+        if (!entry["prefab"].is_string()) fail(where, "\"prefab\" must be a name");
+        json base = expand(loadPrefab(entry["prefab"].get<std::string>(), where), where, depth + 1);
+        overlay(base, entry);
+        if (entry.contains("overrides")) {
+            const json& ov = entry["overrides"];
             if (!ov.is_object()) fail(where, "\"overrides\" must map child paths to entries");
             for (auto& [path, patch] : ov.items()) {
                 json* target = findChildSpec(base, path);
@@ -157,8 +157,8 @@ class Builder {
         return base;
     }
 
-    json* findChildSpec(json& spec, const std::string& path) {
-        json* at = &spec;
+    json* findChildSpec(json& entry, const std::string& path) {
+        json* at = &entry;
         std::stringstream parts(path);
         std::string part;
         while (std::getline(parts, part, '/')) {
@@ -185,13 +185,13 @@ class Builder {
             build(expand(raw, where, depth), parent);
             return;
         }
-        json spec = raw;
-        spec.erase("repeat");
-        spec.erase("grid");
+        json entry = raw;
+        entry.erase("repeat");
+        entry.erase("grid");
         Vec3 base(0.0f);
-        if (spec.contains("position")) base = vec3(spec["position"], where, "position");
+        if (entry.contains("position")) base = vec3(entry["position"], where, "position");
         auto emit = [&](int index, int row, int col, Vec3 at) {
-            json copy = spec;
+            json copy = entry;
             substitute(copy, {{"{i}", std::to_string(index)},
                               {"{n}", std::to_string(index + 1)},
                               {"{row}", std::to_string(row)},
@@ -249,51 +249,51 @@ class Builder {
         }
     }
 
-    void build(const json& spec, Object* parent) {
+    void build(const json& entry, Object* parent) {
         std::string name = "Object";
-        if (spec.contains("name")) {
-            if (!spec["name"].is_string()) fail(pathOf(parent, "?"), "\"name\" must be a text");
-            name = spec["name"].get<std::string>();
+        if (entry.contains("name")) {
+            if (!entry["name"].is_string()) fail(pathOf(parent, "?"), "\"name\" must be a text");
+            name = entry["name"].get<std::string>();
         }
         const std::string where = pathOf(parent, name);
         static const std::set<std::string> keys{"name",     "tag",   "active",     "position",
                                                 "rotation", "scale", "components", "children"};
-        for (auto& [key, _] : spec.items())
+        for (auto& [key, _] : entry.items())
             if (!keys.count(key)) fail(where, "unknown key \"" + key + "\"");
 
         Object& o = scene_.create(name, parent);
         try {
-            if (spec.contains("tag")) o.tag = detail::loadString(spec["tag"]);
-            if (spec.contains("active")) o.setActive(detail::loadBool(spec["active"]));
-            if (spec.contains("position")) o.localPosition = detail::loadVec3(spec["position"]);
-            if (spec.contains("rotation")) o.localRotation = detail::loadRotation(spec["rotation"]);
-            if (spec.contains("scale")) {
-                const json& s = spec["scale"];
+            if (entry.contains("tag")) o.tag = detail::loadString(entry["tag"]);
+            if (entry.contains("active")) o.setActive(detail::loadBool(entry["active"]));
+            if (entry.contains("position")) o.localPosition = detail::loadVec3(entry["position"]);
+            if (entry.contains("rotation")) o.localRotation = detail::loadRotation(entry["rotation"]);
+            if (entry.contains("scale")) {
+                const json& s = entry["scale"];
                 o.localScale = s.is_number() ? Vec3(s.get<float>()) : detail::loadVec3(s);
             }
         } catch (const FieldError& e) {
             fail(where, e.what());
         }
-        if (spec.contains("components")) {
-            if (!spec["components"].is_array()) fail(where, "\"components\" must be a list");
-            for (const json& c : spec["components"])
+        if (entry.contains("components")) {
+            if (!entry["components"].is_array()) fail(where, "\"components\" must be a list");
+            for (const json& c : entry["components"])
                 addComponent(o, c, where);
         }
-        if (spec.contains("children")) {
-            if (!spec["children"].is_array()) fail(where, "\"children\" must be a list");
-            for (const json& c : spec["children"])
+        if (entry.contains("children")) {
+            if (!entry["children"].is_array()) fail(where, "\"children\" must be a list");
+            for (const json& c : entry["children"])
                 buildRepeated(c, &o, 0);
         }
     }
 
-    void addComponent(Object& o, const json& spec, const std::string& where) {
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+    void addComponent(Object& o, const json& entry, const std::string& where) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
             fail(where, "a component needs a \"type\"");
-        const std::string type = spec["type"].get<std::string>();
+        const std::string type = entry["type"].get<std::string>();
         const ClassInfo* info = Registry::global().find(type);
         if (!info) fail(where, "unknown component \"" + type + "\"");
         Component& c = o.attach(info->create());
-        for (auto& [key, value] : spec.items()) {
+        for (auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             const std::string at = type + "." + key;
             if (key == "enabled") {
