@@ -1,0 +1,161 @@
+#include "platform/Ads.h"
+
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+
+namespace furrow {
+
+namespace {
+AdsManager* g_manager = nullptr;
+bool g_enabled = true;
+
+AdsManager* serving() {
+    return g_enabled ? g_manager : nullptr;
+}
+
+const char* cornerName(AdCorner corner) {
+    return corner == AdCorner::TopLeft ? "top-left" : "top-right";
+}
+} // namespace
+
+void showBanner(AdCorner corner) {
+    if (AdsManager* m = serving()) m->showBanner(corner);
+}
+
+void hideBanner(AdCorner corner) {
+    if (AdsManager* m = serving()) m->hideBanner(corner);
+}
+
+void showInterstitial() {
+    if (AdsManager* m = serving()) m->showInterstitial();
+}
+
+void installAdsManager(AdsManager* manager) {
+    g_manager = manager;
+}
+
+void uninstallAdsManager(AdsManager* manager) {
+    if (g_manager == manager) g_manager = nullptr;
+}
+
+AdsManager* installedAdsManager() {
+    return g_manager;
+}
+
+void setAdsEnabled(bool enabled) {
+    g_enabled = enabled;
+}
+
+bool adsEnabled() {
+    return g_enabled;
+}
+
+// ---------------------------------------------------------------- recording
+
+RecordingAds::RecordingAds() : previous_(g_manager) {
+    g_manager = this;
+}
+
+RecordingAds::~RecordingAds() {
+    if (g_manager == this) g_manager = previous_;
+}
+
+void RecordingAds::showBanner(AdCorner corner) {
+    calls.push_back(std::string("show banner ") + cornerName(corner));
+}
+
+void RecordingAds::hideBanner(AdCorner corner) {
+    calls.push_back(std::string("hide banner ") + cornerName(corner));
+}
+
+void RecordingAds::showInterstitial() {
+    calls.push_back("show interstitial");
+}
+
+// ---------------------------------------------------------------- house adverts
+
+Handle<HouseAds> HouseAds::instance;
+
+void HouseAds::awake() {
+    setupLeft_ = setupSeconds;
+    if (instance) return; // a splash shown again: the first manager keeps serving
+    instance = this;
+    Engine::current().keepAcrossScenes(object());
+    if (showAdverts) installAdsManager(this);
+}
+
+void HouseAds::update() {
+    const double dt = Engine::current().time().frameTime;
+    if (!ledOn_) {
+        setupLeft_ -= dt;
+        if (setupLeft_ <= 0.0) {
+            ledOn_ = true;
+            Engine::current().requestScene(1);
+        }
+    }
+    if (interstitialLeft_ > 0.0) {
+        interstitialLeft_ -= dt;
+        if (interstitialLeft_ <= 0.0) closeInterstitial();
+    }
+}
+
+void HouseAds::onDestroy() {
+    uninstallAdsManager(this);
+}
+
+std::string HouseAds::nextMessage(const std::vector<std::string>& messages, std::size_t& next) {
+    if (messages.empty()) return "";
+    std::string m = messages[next % messages.size()];
+    next = (next + 1) % messages.size();
+    return m;
+}
+
+void HouseAds::showBanner(AdCorner corner) {
+    Object* banner = (corner == AdCorner::TopLeft ? TopLeftBanner : TopRightBanner).get();
+    Text* text = (corner == AdCorner::TopLeft ? TopLeftText : TopRightText).get();
+    if (!banner) return;
+    // A banner already up keeps its message.
+    if (!banner->activeSelf() && text) text->text = nextMessage(bannerMessages, nextBanner_);
+    banner->setActive(true);
+}
+
+void HouseAds::hideBanner(AdCorner corner) {
+    if (Object* banner = (corner == AdCorner::TopLeft ? TopLeftBanner : TopRightBanner).get())
+        banner->setActive(false);
+}
+
+void HouseAds::showInterstitial() {
+    Object* panel = InterstitialPanel.get();
+    if (!panel) return;
+    if (Text* text = InterstitialText.get())
+        text->text = nextMessage(interstitialMessages, nextInterstitial_);
+    panel->setActive(true);
+    interstitialLeft_ = interstitialSeconds;
+}
+
+void HouseAds::closeInterstitial() {
+    interstitialLeft_ = 0.0;
+    if (Object* panel = InterstitialPanel.get()) panel->setActive(false);
+}
+
+void HouseAds::describe(ClassBuilder<HouseAds>& c) {
+    c.field("showAdverts", &HouseAds::showAdverts)
+        .field("setupSeconds", &HouseAds::setupSeconds)
+        .field("interstitialSeconds", &HouseAds::interstitialSeconds)
+        .field("TopLeftBanner", &HouseAds::TopLeftBanner)
+        .field("TopRightBanner", &HouseAds::TopRightBanner)
+        .field("InterstitialPanel", &HouseAds::InterstitialPanel)
+        .field("TopLeftText", &HouseAds::TopLeftText)
+        .field("TopRightText", &HouseAds::TopRightText)
+        .field("InterstitialText", &HouseAds::InterstitialText)
+        .field("bannerMessages", &HouseAds::bannerMessages)
+        .field("interstitialMessages", &HouseAds::interstitialMessages)
+        .staticField("instance", &HouseAds::instance)
+        .op("closeInterstitial", &HouseAds::closeInterstitial);
+}
+
+void registerAdsComponents(Registry& registry) {
+    registry.add<HouseAds>("HouseAds");
+}
+
+} // namespace furrow

@@ -1,0 +1,36 @@
+#pragma once
+// The progress store's keys. Every key the game reads or writes is spelled
+// here once; the numbered ones are formed by the helpers below so that the
+// menu (from a button's name) and a win (from a number) give the same text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace furrow::keys {
+
+inline constexpr const char* Levelno = "Levelno";   // level number to play, 1..23
+inline constexpr const char* Truck_No = "Truck_No"; // vehicle index to drive, 0..2
+inline constexpr const char* Cash = "Cash";         // coin balance
+inline constexpr const char* IsNext = "IsNext";     // 1: the menu continues with the next level
+inline constexpr const char* Vehicle_No =
+    "Vehicle_No"; // first-run marker; only its presence counts
+inline constexpr const char* VehicleUnlocked = "VehicleUnlocked"; // tier the balance reached, 1..3
+inline constexpr const char* Truckindex = "Truckindex"; // the garage cursor's start; never written
+
+// "LevelUnlocked" + the level number: 1 unlocked, 0 locked.
+std::string levelUnlocked(int levelNumber);
+// The same key from a level button's name, which carries the number's digits.
+std::string levelUnlocked(std::string_view buttonName);
+// "isVehiclepurchased" + the vehicle number (1..3): 1 owned.
+std::string vehiclePurchased(int vehicleNumber);
+
+} // namespace furrow::keys
+
+namespace furrow {
+
+// A whole decimal number with an optional sign and nothing else around it;
+// empty for anything else (level and vehicle button names are parsed so).
+std::optional<int> parseDecimal(std::string_view text);
+
+} // namespace furrow

@@ -1,0 +1,145 @@
+#include "MenuFixture.h"
+#include "menu/Menu.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace furrow;
+using namespace furrow::test;
+
+namespace {
+
+// The game's own menu scene, played through the UI system as a player
+// would: mouse clicks at the buttons' places, keys and gamepad buttons.
+class MenuSceneTest : public MenuFixture {
+  protected:
+    MenuSceneTest() : ui(engine) {
+        engine.addSystem(ui);
+        engine.input().screenSize = Vec2(1280, 720);
+    }
+    ~MenuSceneTest() override { engine.removeSystem(ui); }
+
+    void open() {
+        engine.loadSceneNow(content.loadScene("Menu"));
+        frames(1);
+    }
+    void tap(const std::string& key) {
+        engine.input().setKey(key, true);
+        frames(1);
+        engine.input().setKey(key, false);
+        frames(1);
+    }
+    void click(const std::string& path) {
+        const UiElement* e = nullptr;
+        std::vector<UiElement> layout = layoutUi(engine, engine.input().screenSize);
+        for (const UiElement& candidate : layout)
+            if (candidate.object == &at(path)) e = &candidate;
+        ASSERT_NE(e, nullptr) << path << " is not laid out";
+        for (auto kind : {PointerEvent::Kind::Press, PointerEvent::Kind::Release}) {
+            PointerEvent event;
+            event.kind = kind;
+            event.position = e->rect.centre();
+            engine.input().pushPointer(event);
+            frames(1);
+        }
+    }
+    std::string screen() {
+        for (const char* s :
+             {"ExitPanel", "VehicleBuyPanel", "NoCash", "Loading", "Level_Selection",
+              "Level_Selection2", "Mode_Selection", "TruckSelection", "MainMenu"})
+            if (active("Canvas/" + std::string(s))) return s;
+        return "none";
+    }
+
+    UiSystem ui;
+};
+
+TEST_F(MenuSceneTest, EveryScreenIsReachedWithTheMouse) {
+    store->setInt("Cash", 1200);
+    open();
+    click("Canvas/MainMenu/Play");
+    EXPECT_EQ(screen(), "TruckSelection");
+    EXPECT_TRUE(active("Garage"));
+    click("Canvas/TruckSelection/Right");
+    EXPECT_TRUE(active("Garage/Turntable/Tractor2"));
+    click("Canvas/TruckSelection/2");
+    EXPECT_EQ(screen(), "TruckSelection") << "vehicle 2 is not owned";
+    click("Canvas/TruckSelection/2/Buy");
+    EXPECT_EQ(screen(), "VehicleBuyPanel");
+    click("Canvas/VehicleBuyPanel/Card/Yes");
+    EXPECT_EQ(store->getInt("Cash"), 200);
+    click("Canvas/TruckSelection/Right");
+    click("Canvas/TruckSelection/3/Buy");
+    EXPECT_EQ(screen(), "NoCash");
+    click("Canvas/NoCash/Card/Ok");
+    click("Canvas/TruckSelection/Left");
+    click("Canvas/TruckSelection/2");
+    EXPECT_EQ(store->getInt("Truck_No"), 1);
+    EXPECT_EQ(screen(), "Mode_Selection");
+    click("Canvas/Mode_Selection/Two");
+    EXPECT_EQ(screen(), "Level_Selection2");
+    click("Canvas/Level_Selection2/17");
+    EXPECT_EQ(screen(), "Level_Selection2") << "level 17 is locked";
+    click("Canvas/Level_Selection2/LevelBack");
+    click("Canvas/Mode_Selection/ModesBack");
+    click("Canvas/TruckSelection/SelectionBack");
+    EXPECT_EQ(screen(), "MainMenu");
+    click("Canvas/MainMenu/SoundOff");
+    EXPECT_TRUE(at("Canvas/MainMenu/SoundOn").get<Image>()->enabled());
+    click("Canvas/MainMenu/SoundOn");
+    click("Canvas/MainMenu/Exit");
+    EXPECT_EQ(screen(), "ExitPanel");
+    click("Canvas/ExitPanel/Card/No");
+    EXPECT_EQ(screen(), "MainMenu");
+    click("Canvas/MainMenu/Play");
+    EXPECT_TRUE(active("Garage/Turntable/Tractor2"))
+        << "the garage opens on the last vehicle shown";
+    click("Canvas/TruckSelection/2");
+    click("Canvas/Mode_Selection/One");
+    click("Canvas/Level_Selection/1");
+    EXPECT_EQ(screen(), "Loading");
+    EXPECT_EQ(store->getInt("Levelno"), 1);
+}
+
+TEST_F(MenuSceneTest, EscapeGoesBackOneScreenAndEnterPressesTheDefault) {
+    open();
+    tap("escape");
+    EXPECT_EQ(screen(), "ExitPanel") << "the main menu's way back is Exit";
+    tap("enter");
+    EXPECT_EQ(screen(), "MainMenu") << "and the safe answer is the default";
+    tap("enter");
+    EXPECT_EQ(screen(), "TruckSelection");
+    tap("enter");
+    EXPECT_EQ(screen(), "Mode_Selection");
+    tap("enter");
+    EXPECT_EQ(screen(), "Level_Selection");
+    tap("escape");
+    EXPECT_EQ(screen(), "Mode_Selection");
+    tap("escape");
+    EXPECT_EQ(screen(), "TruckSelection");
+    tap("escape");
+    EXPECT_EQ(screen(), "MainMenu");
+    EXPECT_FALSE(engine.quitRequested());
+}
+
+TEST_F(MenuSceneTest, TheGamepadWalksToLevelOneWithTheFocus) {
+    open();
+    tap("pad_a");     // Play
+    tap("pad_a");     // the first tractor
+    tap("pad_right"); // shows the focus on the default mode
+    tap("pad_right");
+    tap("pad_a");
+    EXPECT_EQ(screen(), "Level_Selection2") << "right of the driving mode is farming";
+    tap("pad_b");
+    EXPECT_EQ(screen(), "Mode_Selection");
+    tap("pad_left");
+    tap("pad_a");
+    EXPECT_EQ(screen(), "Level_Selection");
+    // Only level 1 and the way back take the focus on a first run.
+    tap("pad_down");
+    EXPECT_EQ(ui.focused(), at("Canvas/Level_Selection/1").get<Button>());
+    tap("pad_a");
+    EXPECT_EQ(screen(), "Loading");
+    EXPECT_EQ(store->getInt("Levelno"), 1);
+    EXPECT_EQ(Menu::levelnum, 1);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "state/LevelCatalogue.h"
+#include "state/StoreKeys.h"
+
+#include <gtest/gtest.h>
+
+using namespace furrow;
+
+namespace {
+
+TEST(StoreKeysTest, NumberedKeysFromNumbersAndFromButtonNamesAgree) {
+    EXPECT_EQ(keys::levelUnlocked(7), "LevelUnlocked7");
+    EXPECT_EQ(keys::levelUnlocked(24), "LevelUnlocked24");
+    EXPECT_EQ(keys::levelUnlocked(std::string_view("16")), keys::levelUnlocked(16));
+    EXPECT_EQ(keys::vehiclePurchased(2), "isVehiclepurchased2");
+}
+
+TEST(StoreKeysTest, ButtonNamesParseAsWholeDecimalNumbersOnly) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    for (Case c : {Case{"7", 7}, Case{"23", 23}, Case{"007", 7}, Case{"-3", -3}, Case{"+4", 4},
+                   Case{"0", 0}, Case{"", {}}, Case{"+", {}}, Case{"-", {}}, Case{"+-1", {}},
+                   Case{"3a", {}}, Case{" 3", {}}, Case{"3 ", {}}, Case{"1.5", {}},
+                   Case{"Level1", {}}, Case{"99999999999", {}}, Case{"2147483647", 2147483647}})
+        EXPECT_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(LevelCatalogueTest, TimeTableAtItsEdges) {
+    struct Case {
+        int number, minutes, seconds, total;
+    };
+    for (Case c :
+         {Case{1, 2, 40, 160}, Case{3, 4, 10, 250}, Case{10, 4, 0, 240}, Case{11, 3, 8, 188},
+          Case{15, 4, 35, 275}, Case{16, 5, 25, 325}, Case{22, 7, 45, 465}, Case{23, 8, 45, 525}}) {
+        std::optional<levels::LevelTime> t = levels::timeOf(levels::indexOf(c.number));
+        ASSERT_TRUE(t) << "level " << c.number;
+        EXPECT_EQ(t->minutes, c.minutes) << "level " << c.number;
+        EXPECT_EQ(t->seconds, c.seconds) << "level " << c.number;
+        EXPECT_EQ(t->totalSeconds(), c.total) << "level " << c.number;
+    }
+    for (int index : {-1, 23, 25, 1000})
+        EXPECT_FALSE(levels::timeOf(index)) << "index " << index;
+    EXPECT_EQ(levels::LevelTime{}.totalSeconds(), 120) << "what a level outside the table keeps";
+}
+
+TEST(LevelCatalogueTest, KindsByIndexTreatTheIndexAsUnsigned) {
+    struct Case {
+        int index;
+        bool parking, farming;
+    };
+    for (Case c : {Case{-1, false, false}, Case{0, true, false}, Case{14, true, false},
+                   Case{15, false, true}, Case{22, false, true}, Case{25, false, true},
+                   Case{26, false, false}, Case{-16, false, false}}) {
+        EXPECT_EQ(levels::isParkingIndex(c.index), c.parking) << c.index;
+        EXPECT_EQ(levels::isFarmingIndex(c.index), c.farming) << c.index;
+    }
+}
+
+TEST(LevelCatalogueTest, AfterNextTheMenuStartsTheLevelExceptAfterEachKindsLast) {
+    for (int n = 1; n <= 30; ++n)
+        EXPECT_EQ(levels::menuStartsByItself(n), n != 16 && n < 23) << "level " << n;
+    EXPECT_FALSE(levels::menuStartsByItself(0));
+    EXPECT_FALSE(levels::menuStartsByItself(-5));
+}
+
+} // namespace
