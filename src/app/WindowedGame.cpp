@@ -1,0 +1,110 @@
+#include "app/WindowedGame.h"
+
+#include "app/Script.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/UiDraw.h"
+#include "platform/render/Events.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+namespace furrow {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The game never reads the clock: a long stall (a dragged window, a
+// debugger) counts as a tenth of a second at most.
+constexpr double kLongestFrame = 0.1;
+
+bool save(const Picture& picture, const std::string& file) {
+    std::string error;
+    if (writePng(file, picture, error)) return true;
+    logLine("Screenshot failed: " + error);
+    return false;
+}
+
+} // namespace
+
+int runWindowed(const Options& options, Engine& engine, Window& window) {
+    std::unique_ptr<Renderer> renderer;
+    try {
+        renderer = std::make_unique<Renderer>(engine, window.pixelSize());
+    } catch (const std::exception& e) {
+        std::cerr << "furrow: cannot draw: " << e.what() << "\n";
+        return 2;
+    }
+    renderer->setUiSource(collectUiDrawList);
+    EventPump pump(window, engine.input());
+
+    // Scripts and screenshots replay exactly: the fixed frame time, no pacing.
+    const bool fixedFrames = options.scriptPath || options.screenshotPath;
+    const std::optional<long long> frameLimit =
+        options.screenshotPath && !options.frames ? std::optional<long long>(1) : options.frames;
+    long long frames = 0;
+    bool screenshotFailed = false;
+    Clock::time_point last = Clock::now();
+
+    auto frame = [&]() {
+        if (frameLimit && frames >= *frameLimit) return false;
+        const Clock::time_point start = Clock::now();
+        const double measured = std::chrono::duration<double>(start - last).count();
+        last = start;
+
+        WindowRequests requests = pump.poll();
+        if (requests.quit) {
+            engine.quit(0);
+            return false;
+        }
+        if (requests.toggleFullscreen) window.toggleFullscreen();
+        if (requests.toggleOverlay) renderer->setOverlay(!renderer->overlay());
+        const bool finalShot = options.screenshotPath && frameLimit && frames + 1 == *frameLimit;
+        if (requests.screenshot || finalShot) renderer->requestCapture();
+        renderer->setTargetSize(window.pixelSize());
+
+        const double dt = fixedFrames   ? options.frameTime
+                          : frames == 0 ? 1.0 / 60.0
+                                        : std::clamp(measured, 0.0, kLongestFrame);
+        engine.frame(dt);
+        ++frames;
+
+        if (std::optional<Picture> picture = renderer->takeCapture()) {
+            if (finalShot) {
+                screenshotFailed = !save(*picture, *options.screenshotPath);
+            } else {
+                std::string name = screenshotFileName(std::time(nullptr));
+                if (save(*picture, name)) logLine("Screenshot saved: " + name);
+            }
+        }
+        window.present();
+
+        if (!fixedFrames && options.maxFps > 0) {
+            const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(1.0 / options.maxFps));
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+            if (left.count() > 0) SDL_Delay(Uint32(left.count()));
+        }
+        return !engine.quitRequested();
+    };
+
+    if (options.scriptPath) {
+        ScriptRunner runner(engine, options.frameTime, frame);
+        return runner.runFile(*options.scriptPath);
+    }
+    while (frame()) {
+    }
+    if (screenshotFailed) return 2;
+    return engine.exitCode();
+}
+
+} // namespace furrow

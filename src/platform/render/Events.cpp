@@ -1,0 +1,310 @@
+#include "platform/render/Events.h"
+
+#include "platform/Log.h"
+#include "platform/render/Haptics.h"
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace furrow {
+
+namespace {
+
+// The gamepad that vibrate() rumbles; set while a pump holds one open.
+SDL_GameController* g_rumblePad = nullptr;
+
+constexpr float kStickDeadZone = 0.15f;
+
+float stick(Sint16 raw) {
+    float v = std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
+    float magnitude = std::abs(v);
+    if (magnitude < kStickDeadZone) return 0.0f;
+    return std::copysign((magnitude - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+}
+
+float trigger(Sint16 raw) {
+    return std::clamp(float(raw) / 32767.0f, 0.0f, 1.0f);
+}
+
+// Gamepad buttons that work the menus as the keyboard does.
+const char* buttonKey(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return "enter";
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START:
+        return "escape";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return "right";
+    default:
+        return nullptr;
+    }
+}
+
+int mouseButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void vibrate(float seconds) {
+    if (!g_rumblePad || seconds <= 0.0f) return;
+    SDL_GameControllerRumble(g_rumblePad, 0xa000, 0xd000, Uint32(std::lround(seconds * 1000.0f)));
+}
+
+std::string EventPump::keyName(std::int32_t key) {
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, char('a' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, char('0' + (key - SDLK_0)));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return "f" + std::to_string(key - SDLK_F1 + 1);
+    switch (key) {
+    case SDLK_UP:
+        return "up";
+    case SDLK_DOWN:
+        return "down";
+    case SDLK_LEFT:
+        return "left";
+    case SDLK_RIGHT:
+        return "right";
+    case SDLK_SPACE:
+        return "space";
+    case SDLK_ESCAPE:
+        return "escape";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return "enter";
+    case SDLK_TAB:
+        return "tab";
+    case SDLK_BACKSPACE:
+        return "backspace";
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return "shift";
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return "ctrl";
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return "alt";
+    default:
+        return "";
+    }
+}
+
+EventPump::EventPump(Window& window, Input& input) : window_(window), input_(input) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        controllersStarted_ = true;
+        for (int i = 0; i < SDL_NumJoysticks() && !gamepad_; ++i)
+            openGamepad(i);
+    } else {
+        logLine(std::string("No gamepad support: ") + SDL_GetError());
+    }
+    input_.screenSize = window_.pixelSize();
+}
+
+EventPump::~EventPump() {
+    if (gamepad_) {
+        if (g_rumblePad == gamepad_) g_rumblePad = nullptr;
+        SDL_GameControllerClose(gamepad_);
+    }
+    if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void EventPump::openGamepad(int deviceIndex) {
+    if (gamepad_ || !SDL_IsGameController(deviceIndex)) return;
+    gamepad_ = SDL_GameControllerOpen(deviceIndex);
+    if (!gamepad_) return;
+    g_rumblePad = gamepad_;
+    const char* name = SDL_GameControllerName(gamepad_);
+    logLine(std::string("Gamepad: ") + (name ? name : "unnamed"));
+}
+
+void EventPump::setKey(const std::string& name, bool held) {
+    if (name.empty()) return;
+    if (held)
+        heldKeys_.insert(name);
+    else
+        heldKeys_.erase(name);
+    input_.setKey(name, held);
+}
+
+// Losing the focus lets go of everything, so that nothing stays held down
+// while the player is elsewhere.
+void EventPump::releaseEverything() {
+    for (const std::string& key : std::set<std::string>(heldKeys_))
+        setKey(key, false);
+    for (int b = 0; b < 3; ++b)
+        input_.setMouseButton(b, false);
+    if (primaryHeld_) {
+        input_.pushPointer(PointerEvent{PointerEvent::Kind::Release, 0, lastMouse_, Vec2(0.0f)});
+        primaryHeld_ = false;
+    }
+    for (const Touch& t : touches_)
+        input_.pushPointer(PointerEvent{PointerEvent::Kind::Release, t.id, t.position, Vec2(0.0f)});
+    touches_.clear();
+    fingers_.clear();
+    input_.setTouches(touches_);
+}
+
+int EventPump::freePointerId() const {
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [&](const auto& f) { return f.second == id; }))
+        ++id;
+    return id;
+}
+
+WindowRequests EventPump::poll() {
+    WindowRequests requests;
+    for (Touch& t : touches_)
+        t.delta = Vec2(0.0f);
+    input_.screenSize = window_.pixelSize();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handle(event, requests);
+    input_.setTouches(touches_);
+    return requests;
+}
+
+void EventPump::handle(const SDL_Event& e, WindowRequests& requests) {
+    const Vec2 scale = window_.pixelsPerUnit();
+    switch (e.type) {
+    case SDL_QUIT:
+        requests.quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) window_.setFocused(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            window_.setFocused(false);
+            releaseEverything();
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.screenSize = window_.pixelSize();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.repeat) break;
+        const std::string name = keyName(e.key.keysym.sym);
+        if (down && name == "f11") requests.toggleFullscreen = true;
+        if (down && name == "f12") requests.screenshot = true;
+        if (down && name == "f3") requests.toggleOverlay = true;
+        setKey(name, down);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break; // fingers come as touches
+        Vec2 position = Vec2(float(e.motion.x), float(e.motion.y)) * scale;
+        Vec2 delta = position - lastMouse_;
+        lastMouse_ = position;
+        input_.moveMouse(position);
+        if (primaryHeld_)
+            input_.pushPointer(PointerEvent{PointerEvent::Kind::Drag, 0, position, delta});
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const int button = mouseButton(e.button.button);
+        if (button < 0) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        Vec2 position = Vec2(float(e.button.x), float(e.button.y)) * scale;
+        if (position != lastMouse_) {
+            lastMouse_ = position;
+            input_.moveMouse(position);
+        }
+        input_.phone = false;
+        input_.setMouseButton(button, down);
+        if (button == 0 && down != primaryHeld_) {
+            primaryHeld_ = down;
+            input_.pushPointer(
+                PointerEvent{down ? PointerEvent::Kind::Press : PointerEvent::Kind::Release, 0,
+                             position, Vec2(0.0f)});
+        }
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger positions come as fractions of the window.
+        const Vec2 size = window_.pixelSize();
+        const Vec2 position(e.tfinger.x * size.x, e.tfinger.y * size.y);
+        const Vec2 delta(e.tfinger.dx * size.x, e.tfinger.dy * size.y);
+        const std::int64_t finger = std::int64_t(e.tfinger.fingerId);
+        input_.phone = true;
+        if (e.type == SDL_FINGERDOWN) {
+            if (fingers_.count(finger)) break;
+            const int id = freePointerId();
+            fingers_[finger] = id;
+            touches_.push_back(Touch{id, position, Vec2(0.0f)});
+            input_.pushPointer(PointerEvent{PointerEvent::Kind::Press, id, position, Vec2(0.0f)});
+            input_.setTouches(touches_);
+            break;
+        }
+        auto it = fingers_.find(finger);
+        if (it == fingers_.end()) break;
+        const int id = it->second;
+        auto touch = std::find_if(touches_.begin(), touches_.end(),
+                                  [&](const Touch& t) { return t.id == id; });
+        if (e.type == SDL_FINGERMOTION) {
+            if (touch != touches_.end()) {
+                touch->position = position;
+                touch->delta += delta;
+            }
+            input_.pushPointer(PointerEvent{PointerEvent::Kind::Drag, id, position, delta});
+        } else {
+            if (touch != touches_.end()) touches_.erase(touch);
+            fingers_.erase(it);
+            input_.pushPointer(PointerEvent{PointerEvent::Kind::Release, id, position, Vec2(0.0f)});
+        }
+        input_.setTouches(touches_);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        openGamepad(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (gamepad_ &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad_)) == e.cdevice.which) {
+            if (g_rumblePad == gamepad_) g_rumblePad = nullptr;
+            SDL_GameControllerClose(gamepad_);
+            gamepad_ = nullptr;
+            input_.setAxis("Steer", 0.0f);
+            input_.setAxis("Throttle", 0.0f);
+            input_.setAxis("Brake", 0.0f);
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            input_.setAxis("Steer", stick(e.caxis.value));
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+            input_.setAxis("Throttle", trigger(e.caxis.value));
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+            input_.setAxis("Brake", trigger(e.caxis.value));
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (const char* key = buttonKey(e.cbutton.button))
+            setKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace furrow

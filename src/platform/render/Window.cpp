@@ -1,0 +1,104 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace furrow {
+
+std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+    std::unique_ptr<Window> w(new Window());
+    const bool display = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+    const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!display && !driverChosen) {
+        if (!settings.hidden) {
+            error = "cannot open a window: there is no display";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->videoStarted_ = true;
+    // Without a display SDL falls back to drawing off-screen: fine for hidden
+    // windows (tests, screenshots), never for a window meant to be played in,
+    // unless the player picked that driver.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !settings.hidden && !driverChosen) {
+        error = "cannot open a window: there is no display";
+        return nullptr;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The picture is drawn off-screen (with its own depth and multisampling)
+    // and copied to the window, which needs neither.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        int v = epoxy_gl_version();
+        error = "OpenGL 3.3 is needed, the display offers " + std::to_string(v / 10) + "." +
+                std::to_string(v % 10);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    w->fullscreen_ = settings.fullscreen;
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 Window::pixelSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return Vec2(float(w), float(h));
+}
+
+Vec2 Window::pixelsPerUnit() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    Vec2 pixels = pixelSize();
+    return Vec2(w > 0 ? pixels.x / float(w) : 1.0f, h > 0 ? pixels.y / float(h) : 1.0f);
+}
+
+void Window::present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void Window::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::setFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (onFocusChanged) onFocusChanged(focused);
+}
+
+} // namespace furrow
