@@ -1,8 +1,16 @@
 #include "app/Classes.h"
 
+#include "level/Register.h"
+#include "menu/MenuClasses.h"
+#include "missions/Register.h"
+#include "platform/Ads.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
+#include "platform/anim/Components.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
 #include "props/Register.h"
+#include "state/StateClasses.h"
 
 namespace furrow {
 
@@ -12,7 +20,15 @@ void registerClasses() {
     done = true;
     Registry& r = Registry::global();
     registerUiComponents(r);
+    registerPhysicsComponents(r);
+    registerRenderComponents(r);
+    registerAnimationAndSoundComponents(r);
     registerPropsClasses(r);
+    registerLevelClasses(r);
+    registerMissionClasses(r);
+    registerStateClasses(r);
+    registerMenuClasses(r);
+    registerAdsComponents(r);
 }
 
 } // namespace furrow

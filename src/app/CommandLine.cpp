@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/Ads.h"
+
 #include <charconv>
 
 namespace furrow {
@@ -18,6 +20,17 @@ bool parseCount(const std::string& text, long long& out) {
     return ec == std::errc() && ptr == end && out >= 0;
 }
 
+bool parseSize(const std::string& text, int& w, int& h) {
+    std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!parseCount(text.substr(0, x), a) || !parseCount(text.substr(x + 1), b)) return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
 } // namespace
 
 const char* usageText() {
@@ -30,7 +43,14 @@ const char* usageText() {
            "  --content DIR      the content folder (default: the installed one, else the\n"
            "                     repository's content/)\n"
            "  --store PATH       the progress store file (\":memory:\" keeps nothing)\n"
-           "  --script FILE      play an automation script (see docs/scripts.md)\n";
+           "  --script FILE      play an automation script (see docs/scripts.md)\n"
+           "  --size WxH         window size (default 1280x720)\n"
+           "  --fullscreen       start in fullscreen (F11 switches in play)\n"
+           "  --no-vsync         do not wait for the display's refresh\n"
+           "  --max-fps N        frame-rate cap of windowed play (default 60, 0 = none)\n"
+           "  --screenshot FILE  write the last frame (see --frames, default 1) as a PNG and\n"
+           "                     exit; frames run at the --dt frame time\n"
+           "  --no-ads           show no adverts\n";
 }
 
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -80,6 +100,33 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value("a script file");
             if (!v) return std::nullopt;
             o.scriptPath = *v;
+        } else if (a == "--size") {
+            const std::string* v = value("a size WxH");
+            if (!v) return std::nullopt;
+            if (!parseSize(*v, o.width, o.height)) {
+                error = "--size needs a window size such as 1280x720, not " + *v;
+                return std::nullopt;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--max-fps") {
+            const std::string* v = value("a number of frames per second");
+            if (!v) return std::nullopt;
+            long long n = 0;
+            if (!parseCount(*v, n) || n > 1000) {
+                error = "--max-fps needs a whole number from 0 to 1000, not " + *v;
+                return std::nullopt;
+            }
+            o.maxFps = int(n);
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a PNG file");
+            if (!v) return std::nullopt;
+            o.screenshotPath = *v;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
+            setAdsEnabled(false);
         } else {
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;

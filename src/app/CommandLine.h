@@ -16,6 +16,14 @@ struct Options {
     std::optional<std::string> contentDir;
     std::optional<std::string> storePath; // ":memory:" keeps nothing
     std::optional<std::string> scriptPath;
+    // The window (ignored headless).
+    int width = 1280; // window size before high-DPI scaling
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    int maxFps = 60;                           // frame-rate cap of windowed play; 0 = none
+    std::optional<std::string> screenshotPath; // PNG of the last frame (--frames N), then exit
+    bool noAds = false; // --no-ads; parsing it also switches adverts off (platform/Ads.h)
 };
 
 // Parses argv; on a bad command line returns nullopt and sets error.

@@ -2,9 +2,15 @@
 
 #include "app/Classes.h"
 #include "app/Script.h"
+#include "app/WindowedGame.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
 
 #include <iostream>
 
@@ -54,9 +60,25 @@ int runHeadless(const Options& options, Engine& engine) {
 
 int runGame(const Options& options) {
     registerClasses();
-    if (!options.headless) {
-        std::cerr << "furrow: this build has no window yet; run with --headless\n";
+    if (options.headless && options.screenshotPath) {
+        std::cerr << "furrow: --screenshot needs a window; leave out --headless\n";
         return 2;
+    }
+    // The window comes first: without a display there is nothing else to set up.
+    std::unique_ptr<Window> window;
+    if (!options.headless) {
+        WindowSettings settings;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.fullscreen = options.fullscreen;
+        settings.vsync = options.vsync;
+        settings.hidden = options.screenshotPath.has_value(); // a picture needs no display
+        std::string error;
+        window = Window::open(settings, error);
+        if (!window) {
+            std::cerr << "furrow: " << error << " (run with --headless to play without a window)\n";
+            return 2;
+        }
     }
     std::unique_ptr<Store> store;
     try {
@@ -66,13 +88,22 @@ int runGame(const Options& options) {
         return 2;
     }
     Content content(findContentDir(options));
+    // Made before the engine so that sounds still playing outlive it.
+    AudioSystem audio;
+    if (window) audio.openDevice(); // headless runs stay silent
     try {
         std::vector<std::string> list = content.sceneList();
         if (list.empty()) throw LoadError("scenes.json lists no scene");
         Engine engine(
             *store, [&](const std::string& name) { return content.loadScene(name); }, list);
+        engine.setContentDir(content.dir());
+        // Input routing first: a press reaches the UI before anything reacts to it.
+        UiSystem ui(engine);
+        PhysicsWorld physics(engine);
+        Navigation navigation(engine);
+        engine.addSystem(audio);
         engine.loadSceneNow(options.scene ? *options.scene : list.front());
-        return runHeadless(options, engine);
+        return window ? runWindowed(options, engine, *window) : runHeadless(options, engine);
     } catch (const LoadError& e) {
         logLine(std::string("Cannot load the game: ") + e.what());
         return 3;

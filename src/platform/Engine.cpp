@@ -11,7 +11,9 @@ namespace furrow {
 
 namespace {
 Engine* g_current = nullptr;
-constexpr double kTimeEpsilon = 1e-9;
+// Waits are given as floats (1.6f is 1.60000002...): a microsecond of slack
+// lets them end on the frame their decimal value names.
+constexpr double kTimeEpsilon = 1e-6;
 // Every run starts from the same random state, so runs replay exactly.
 constexpr std::uint64_t kRandomSeed = 20261223;
 } // namespace
@@ -44,7 +46,8 @@ bool Engine::exists() {
 }
 
 void Engine::addSystem(System& system) {
-    systems_.push_back(&system);
+    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end())
+        systems_.push_back(&system);
 }
 
 void Engine::removeSystem(System& system) {

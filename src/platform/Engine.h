@@ -10,6 +10,7 @@
 #include "platform/Task.h"
 #include "platform/Time.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,7 +54,11 @@ class Engine {
     void setTimeScale(double scale) { time_.timeScale = scale; }
     double timeScale() const { return time_.timeScale; }
 
-    // --- systems (not owned)
+    // The content folder the scenes come from (pages and data files beside them).
+    void setContentDir(std::filesystem::path dir) { contentDir_ = std::move(dir); }
+    const std::filesystem::path& contentDir() const { return contentDir_; }
+
+    // --- systems (not owned); adding one twice keeps one entry
     void addSystem(System& system);
     void removeSystem(System& system);
     template <class T> T* system() const {
@@ -142,6 +147,7 @@ class Engine {
     std::unique_ptr<Scene> persistent_;
     std::optional<std::string> pending_;
     std::vector<System*> systems_;
+    std::filesystem::path contentDir_;
     Input input_;
     Time time_;
     std::vector<Handle<Component>> starts_;

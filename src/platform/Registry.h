@@ -234,7 +234,9 @@ template <class C> class ClassBuilder {
   public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-    template <class F> ClassBuilder& field(std::string name, F C::*member) {
+    // Members of a base class of C bind too (classes that share fields).
+    template <class F, class B>
+    requires std::is_base_of_v<B, C> ClassBuilder& field(std::string name, F B::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.holdsRefs = FieldTraits<F>::refs;
@@ -275,13 +277,15 @@ template <class C> class ClassBuilder {
         return *this;
     }
 
-    template <class R> ClassBuilder& op(std::string name, R (C::*method)()) {
+    template <class R, class B>
+    requires std::is_base_of_v<B, C> ClassBuilder& op(std::string name, R (B::*method)()) {
         info_.ops.push_back(
             OpInfo{std::move(name), OpArgKind::None,
                    [method](Component& c, const OpArg&) { (static_cast<C&>(c).*method)(); }});
         return *this;
     }
-    template <class R, class A> ClassBuilder& op(std::string name, R (C::*method)(A)) {
+    template <class R, class A, class B>
+    requires std::is_base_of_v<B, C> ClassBuilder& op(std::string name, R (B::*method)(A)) {
         info_.ops.push_back(
             OpInfo{std::move(name), detail::argKind<A>(), [method](Component& c, const OpArg& arg) {
                        (static_cast<C&>(c).*method)(detail::argValue<A>(arg));

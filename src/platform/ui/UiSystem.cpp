@@ -14,7 +14,13 @@ bool anyPressed(const Input& input, const char* key, const char* pad) {
 
 } // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    engine_.addSystem(*this);
+}
+
+UiSystem::~UiSystem() {
+    engine_.removeSystem(*this);
+}
 
 void UiSystem::relayout() {
     layout_ = layoutUi(engine_, engine_.input().screenSize);

@@ -27,7 +27,11 @@ namespace furrow {
 
 class UiSystem : public System {
   public:
+    // Joins the engine's systems while it lives.
     explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
 
     void frameBegin() override;
     void sceneUnloading(Scene& scene) override;
