@@ -5,6 +5,7 @@
 #include "props/Coin.h"
 #include "props/Magnet.h"
 #include "props/Rotate.h"
+#include "props/UpDownHand.h"
 #include "props/WheelMove.h"
 
 namespace furrow {
@@ -18,6 +19,8 @@ void registerPropsClasses(Registry& r) {
     r.add<Coin>("Coin");
     r.add<CoinMove>("CoinMove");
     r.add<Magnet>("Magnet");
+    r.add<UpDownHand>("UpDownHand");
+    r.add<UpDownTrollyHand>("UpDownTrollyHand");
 }
 
 } // namespace furrow

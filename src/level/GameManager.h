@@ -1,0 +1,88 @@
+#pragma once
+// The level controller of the gameplay scene: puts the chosen vehicle at the
+// chosen level's start, runs the countdown, offers the win and the fail, and
+// answers every button of the level's panels and overlay.
+
+#include "platform/Registry.h"
+
+#include <string>
+#include <vector>
+
+namespace furrow {
+
+class Text;
+
+class GameManager : public Component {
+  public:
+    // --- scene objects
+    Handle<Object> WinPanel;
+    Handle<Object> FailedPanel;
+    Handle<Object> Pause;
+    Handle<Object> messages; // instruction panel of farming levels
+    Handle<Object> Setting;
+    Handle<Object> Timer_sprite;
+    Handle<Object> RC_Cam; // the driving camera rig
+    Handle<Object> Water_Btn;
+    Handle<Object> Seed_Btn;
+    Handle<Object> Canvas_Game; // the in-level control overlay
+    Handle<Object> Sound_eff;   // engine sound while the pedal is held
+    Handle<Object> Sound_eff2;  // engine sound while it is released
+    Handle<Object> Eng_Btn;
+    Handle<Object> Parking_area;
+    std::vector<Handle<Object>> currentPosition; // start marker of each level
+    std::vector<Handle<Object>> Trucks;          // the drivable vehicles, by vehicle index
+    std::vector<Handle<Object>> levels;          // root object of each level
+    std::vector<Handle<Object>> modelevels;
+    std::vector<std::string> message; // instruction text of each level
+    Handle<Text> mes;
+    int levelno = 0;   // level index in play
+    int Vehicleno = 0; // vehicle index in play
+    Handle<Object> Img;
+    static Handle<GameManager> instance;
+    Handle<Text> m_timerLabel;
+    std::vector<int> s_minutes;
+    std::vector<int> s_second;
+    static bool m_startTimer;
+    std::vector<Handle<Object>> Carriage;
+    static bool next;
+    std::vector<Handle<Object>> Particle_obj; // finish effect of each level
+    Handle<Object> BlackScene;
+    bool engine_Bool = false; // the engine has been started
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void Win();
+    void Failed();
+    void ImgSp();
+    void Off();
+    void GameManger_Function(std::string btn);
+    void OnPointDown();
+    void OnPointUp();
+
+    float GetInitialTime() const;
+    int GetLeftMinutes() const;
+    int GetLeftSeconds() const;
+
+    // The countdown as shown: "0 2 : 3 9".
+    static std::string formatCountdown(int minutes, int seconds);
+
+    static void describe(ClassBuilder<GameManager>& c);
+
+  private:
+    Task Pro_Instruction();
+    Task Pro_Scene();
+    void setDrivingCameraRange(float farClip);
+    void aimFollowCamera();
+
+    Handle<Object> Truck; // the vehicle in play
+
+  public:
+    // The countdown: the start value before it runs, then what is left.
+    int m_startingMinutes = 2;
+    int m_seconds = 0;
+    float m_leftTime = 0.0f;
+};
+
+} // namespace furrow

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Registry.h"
+
+namespace furrow {
+
+// The mission controllers and collision responders.
+void registerMissionClasses(Registry& registry);
+
+} // namespace furrow
