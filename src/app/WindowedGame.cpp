@@ -48,10 +48,15 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
 
     // Scripts and screenshots replay exactly: the fixed frame time, no pacing.
     const bool fixedFrames = options.scriptPath || options.screenshotPath;
+    // A screenshot alone shows the first frame; after a script, its last one.
     const std::optional<long long> frameLimit =
-        options.screenshotPath && !options.frames ? std::optional<long long>(1) : options.frames;
+        options.screenshotPath && !options.frames && !options.scriptPath
+            ? std::optional<long long>(1)
+            : options.frames;
     long long frames = 0;
     bool screenshotFailed = false;
+    bool shotTaken = false;
+    bool shootNow = false;
     Clock::time_point last = Clock::now();
 
     auto frame = [&]() {
@@ -67,7 +72,8 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
         }
         if (requests.toggleFullscreen) window.toggleFullscreen();
         if (requests.toggleOverlay) renderer->setOverlay(!renderer->overlay());
-        const bool finalShot = options.screenshotPath && frameLimit && frames + 1 == *frameLimit;
+        const bool finalShot =
+            options.screenshotPath && (shootNow || (frameLimit && frames + 1 == *frameLimit));
         if (requests.screenshot || finalShot) renderer->requestCapture();
         renderer->setTargetSize(window.pixelSize());
 
@@ -80,6 +86,7 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
         if (std::optional<Picture> picture = renderer->takeCapture()) {
             if (finalShot) {
                 screenshotFailed = !save(*picture, *options.screenshotPath);
+                shotTaken = true;
             } else {
                 std::string name = screenshotFileName(std::time(nullptr));
                 if (save(*picture, name)) logLine("Screenshot saved: " + name);
@@ -99,7 +106,12 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
 
     if (options.scriptPath) {
         ScriptRunner runner(engine, options.frameTime, frame);
-        return runner.runFile(*options.scriptPath);
+        const int code = runner.runFile(*options.scriptPath);
+        if (options.screenshotPath && !shotTaken) {
+            shootNow = true;
+            frame();
+        }
+        return screenshotFailed ? 2 : code;
     }
     while (frame()) {
     }
