@@ -48,9 +48,13 @@ const char* usageText() {
            "  --fullscreen       start in fullscreen (F11 switches in play)\n"
            "  --no-vsync         do not wait for the display's refresh\n"
            "  --max-fps N        frame-rate cap of windowed play (default 60, 0 = none)\n"
-           "  --screenshot FILE  write the last frame (see --frames, default 1) as a PNG and\n"
-           "                     exit; frames run at the --dt frame time\n"
-           "  --no-ads           show no adverts\n";
+           "  --screenshot FILE  write a frame as a PNG and exit: frame N of --frames, else\n"
+           "                     the first one, or the last one of a --script\n"
+           "  --no-ads           show no adverts\n"
+           "  --level N          start level N (1 to 23) directly\n"
+           "  --vehicle V        with --level: drive garage tractor V (0 to 2, default 0)\n"
+           "  --autoplay         with --level: the autopilot plays the level, prints the\n"
+           "                     outcome and exits (0 won, 1 failed)\n";
 }
 
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -124,6 +128,22 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value("a PNG file");
             if (!v) return std::nullopt;
             o.screenshotPath = *v;
+        } else if (a == "--level" || a == "--vehicle") {
+            const bool level = a == "--level";
+            const std::string* v = value(level ? "a level number" : "a vehicle index");
+            if (!v) return std::nullopt;
+            long long n = 0;
+            if (!parseCount(*v, n) || (level ? n < 1 || n > 23 : n > 2)) {
+                error = level ? "--level needs a level number from 1 to 23, not " + *v
+                              : "--vehicle needs a vehicle index from 0 to 2, not " + *v;
+                return std::nullopt;
+            }
+            if (level)
+                o.level = int(n);
+            else
+                o.vehicle = int(n);
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--no-ads") {
             o.noAds = true;
             setAdsEnabled(false);
@@ -131,6 +151,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.autoplay && !o.level) {
+        error = "--autoplay needs --level N";
+        return std::nullopt;
     }
     return o;
 }
