@@ -1,6 +1,7 @@
 #include "missions/Register.h"
 
 #include "missions/FarmingScript.h"
+#include "missions/Responders.h"
 #include "missions/Tractor_control.h"
 
 namespace furrow {
@@ -8,6 +9,9 @@ namespace furrow {
 void registerMissionClasses(Registry& r) {
     r.add<Tractor_control>("Tractor_control");
     r.add<FarmingScript>("FarmingScript");
+    r.add<Check_Collider>("Check_Collider");
+    r.add<Damage>("Damage");
+    r.add<Crop>("Crop");
 }
 
 } // namespace furrow
