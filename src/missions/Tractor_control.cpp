@@ -1,6 +1,7 @@
 #include "missions/Tractor_control.h"
 
 #include "level/GameManager.h"
+#include "missions/FarmingScript.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Ui.h"
@@ -8,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Haptics.h"
+#include "props/Rotate.h"
 #include "state/MyPathManager.h"
 
 namespace furrow {
@@ -29,6 +31,24 @@ void enableAnimator(Object* o) {
     if (Animator* a = o->get<Animator>()) a->setEnabled(true);
 }
 
+// Sets two of an animator's switches in order ("Open" then "Close", ...).
+void setBools(const Handle<Object>& o, const char* first, bool a, const char* second, bool b) {
+    if (Object* p = o.get())
+        if (Animator* anim = p->get<Animator>()) {
+            anim->setBool(first, a);
+            anim->setBool(second, b);
+        }
+}
+
+void enableSpinner(const Handle<Object>& o, bool on) {
+    if (Object* p = o.get())
+        if (Rotate* r = p->get<Rotate>()) r->setEnabled(on);
+}
+
+void setBlackScene(bool shown) {
+    if (GameManager::instance) setActive(GameManager::instance->BlackScene, shown);
+}
+
 } // namespace
 
 void Tractor_control::start() {
@@ -44,6 +64,20 @@ void Tractor_control::playOnce(const std::string& clip) {
 
 void Tractor_control::setKinematic(bool kinematic) {
     if (RigidBody* body = object().get<RigidBody>()) body->isKinematic = kinematic;
+}
+
+void Tractor_control::setPlayerKinematic(bool kinematic) {
+    if (Object* p = Player.get())
+        if (RigidBody* body = p->get<RigidBody>()) body->isKinematic = kinematic;
+}
+
+int Tractor_control::levelIndex() const {
+    return GameManager::instance ? GameManager::instance->levelno : -1;
+}
+
+void Tractor_control::snapTo(const Object& target) {
+    object().setPosition(target.position());
+    object().setRotation(target.rotation());
 }
 
 void Tractor_control::finish(Object& volume, bool showEffect) {
@@ -72,10 +106,101 @@ void Tractor_control::onTriggerEnter(Object& other) {
             Engine::current().instantiate(*coin, other.position() + Vec3(0, 3, 0));
         playOnce(Collect_Checkpoint);
     }
+    if (other.tag == "Water_Fill") fillWater(other);
+    if (other.tag == "Attach") attach(other);
+}
+
+void Tractor_control::fillWater(Object& station) {
+    setBlackScene(true);
+    station.setActive(false);
+    snapTo(station);
+    setPlayerKinematic(true);
+    setActive(Rc_Cam, false);
+    setActive(Cam, true);
+    advancePath();
+    startCoroutine(Filling());
+}
+
+void Tractor_control::attach(Object& point) {
+    advancePath();
+    setPlayerKinematic(true);
+    setBlackScene(true);
+    startCoroutine(KinPro());
+    struct Equipment {
+        Handle<Object> Tractor_control::*first;
+        Handle<Object> Tractor_control::*second; // or null
+        bool snap;
+        bool hidePoint;
+        bool log;
+    };
+    // By level index, from the first farming level on.
+    static const Equipment table[] = {
+        {&Tractor_control::Hall_Obj, nullptr, false, false, true},
+        {&Tractor_control::Water_Tank, nullptr, true, true, true},
+        {&Tractor_control::Seed_Machine, nullptr, true, true, true},
+        {&Tractor_control::Cutting_Machine, nullptr, true, true, true},
+        {&Tractor_control::Collect_Object, nullptr, true, true, false},
+        {&Tractor_control::Trailer, nullptr, false, true, false},
+        {&Tractor_control::Trolly, nullptr, false, true, false},
+        {&Tractor_control::Trolly, &Tractor_control::Trolly_grass, false, true, false},
+    };
+    const int row = levelIndex() - 15;
+    if (row < 0 || row >= int(std::size(table))) return;
+    const Equipment& e = table[row];
+    setActive(this->*e.first, true);
+    if (e.second) setActive(this->*e.second, true);
+    if (e.snap) snapTo(point);
+    if (e.hidePoint) point.setActive(false);
+    if (e.log) logLine("Attach");
+}
+
+void Tractor_control::workField(bool inside) {
+    FarmingScript* field = FarmingScript::_ins.get();
+    switch (levelIndex()) {
+    case 15:
+        if (inside) {
+            setBools(Hall_Obj, "Up", true, "Down", false);
+        } else {
+            setBools(Hall_Obj, "Down", true, "Up", false);
+            logLine("farming.Exit");
+        }
+        enableSpinner(Collect_Rotate, inside);
+        break;
+    case 16:
+        if (field) field->Water_Field = inside;
+        setActive(WaterParticle_Field, inside);
+        break;
+    case 17:
+        if (_ins) setActive(_ins->Seed_Particle, inside);
+        if (field) field->Seed_Field = inside;
+        break;
+    case 18:
+        if (inside) {
+            setBools(Cutting_Machine, "Open", false, "Close", true);
+        } else {
+            if (field) field->Seed_Field = false;
+            setBools(Cutting_Machine, "Open", true, "Close", false);
+        }
+        break;
+    case 19:
+        if (inside)
+            setBools(Collect_Object, "Close", false, "Open", true);
+        else
+            setBools(Collect_Object, "Close", true, "Open", false);
+        enableSpinner(Collect_Rotate, inside);
+        break;
+    default:
+        break;
+    }
+}
+
+void Tractor_control::onTriggerExit(Object& other) {
+    if (other.tag == "FramingArea") workField(false);
 }
 
 void Tractor_control::onTriggerStay(Object& other) {
     if (other.tag == "Trigger") enableAnimator(Gate_Obj.get());
+    if (other.tag == "FramingArea") workField(true);
 }
 
 void Tractor_control::onCollisionEnter(Object& other) {
@@ -106,6 +231,29 @@ Task Tractor_control::Finishing() {
     if (GameManager::instance) GameManager::instance->Win();
     setActive(Cam, false);
     playOnce(Collect);
+}
+
+Task Tractor_control::KinPro() {
+    co_await wait(0.2f);
+    setPlayerKinematic(false);
+    co_await wait(0.8f);
+    setBlackScene(false);
+}
+
+Task Tractor_control::Filling() {
+    co_await wait(0.3f);
+    setBools(Water_Tank_Cap, "Open", true, "Close", false);
+    co_await wait(0.2f);
+    setActive(WaterParticle_Fill, true);
+    co_await wait(1.0f);
+    setBlackScene(false);
+    co_await wait(4.0f);
+    setPlayerKinematic(false);
+    setBlackScene(false);
+    setActive(WaterParticle_Fill, false);
+    setActive(Rc_Cam, true);
+    setActive(Cam, false);
+    setBools(Water_Tank_Cap, "Close", true, "Open", false);
 }
 
 void Tractor_control::describe(ClassBuilder<Tractor_control>& c) {

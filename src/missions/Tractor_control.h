@@ -44,6 +44,7 @@ class Tractor_control : public Component {
     void start() override;
     void onTriggerEnter(Object& other) override;
     void onTriggerStay(Object& other) override;
+    void onTriggerExit(Object& other) override;
     void onCollisionEnter(Object& other) override;
 
     static void describe(ClassBuilder<Tractor_control>& c);
@@ -51,9 +52,17 @@ class Tractor_control : public Component {
   private:
     void SetCountText();
     Task Finishing();
+    Task KinPro();
+    Task Filling();
+    void attach(Object& point);
+    void fillWater(Object& station);
+    void workField(bool inside);
+    void snapTo(const Object& target);
+    int levelIndex() const;
     void finish(Object& volume, bool showEffect);
     void playOnce(const std::string& clip);
     void setKinematic(bool kinematic);
+    void setPlayerKinematic(bool kinematic);
 };
 
 } // namespace furrow
