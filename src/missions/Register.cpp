@@ -1,5 +1,6 @@
 #include "missions/Register.h"
 
+#include "missions/Control.h"
 #include "missions/FarmingScript.h"
 #include "missions/Responders.h"
 #include "missions/Tractor_control.h"
@@ -12,6 +13,7 @@ void registerMissionClasses(Registry& r) {
     r.add<Check_Collider>("Check_Collider");
     r.add<Damage>("Damage");
     r.add<Crop>("Crop");
+    r.add<Control>("Control");
 }
 
 } // namespace furrow
