@@ -32,4 +32,12 @@ int randomRange(int lo, int hiExclusive) {
     return int(std::int64_t(lo) + std::int64_t(next() % span));
 }
 
+Vec3 randomInsideUnitSphere() {
+    // Rejection from the enclosing cube: about half of the draws are kept.
+    for (;;) {
+        Vec3 p(randomRange(-1.0f, 1.0f), randomRange(-1.0f, 1.0f), randomRange(-1.0f, 1.0f));
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
 } // namespace furrow

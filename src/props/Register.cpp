@@ -1,8 +1,10 @@
 #include "props/Register.h"
 
+#include "props/AnimalSounds.h"
 #include "props/BusMoveForward.h"
 #include "props/CameraChangerScript.h"
 #include "props/Coin.h"
+#include "props/FSM.h"
 #include "props/Magnet.h"
 #include "props/Rotate.h"
 #include "props/UpDownHand.h"
@@ -21,6 +23,8 @@ void registerPropsClasses(Registry& r) {
     r.add<Magnet>("Magnet");
     r.add<UpDownHand>("UpDownHand");
     r.add<UpDownTrollyHand>("UpDownTrollyHand");
+    r.add<AnimalSounds>("AnimalSounds");
+    r.add<FSM>("FSM");
 }
 
 } // namespace furrow
