@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/RigidBody.h"
 #include "props/BusMoveForward.h"
+#include "props/BusMoveForwardPlayer.h"
 #include "state/MyPathManager.h"
 
 #include <algorithm>

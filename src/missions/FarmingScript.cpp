@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "props/UpDownHand.h"
+#include "props/UpDownTrollyHand.h"
 
 namespace furrow {
 

@@ -1,8 +1,10 @@
 #include "missions/Register.h"
 
+#include "missions/Check_Collider.h"
 #include "missions/Control.h"
+#include "missions/Crop.h"
+#include "missions/Damage.h"
 #include "missions/FarmingScript.h"
-#include "missions/Responders.h"
 #include "missions/Tractor_control.h"
 
 namespace furrow {

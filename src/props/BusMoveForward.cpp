@@ -5,11 +5,9 @@
 
 namespace furrow {
 
-namespace {
-void stepForward(Object& o, float speed) {
-    o.setPosition(o.position() + o.forward() * speed);
+void stepForward(Object& o, float distance) {
+    o.setPosition(o.position() + o.forward() * distance);
 }
-} // namespace
 
 void BusMoveForward::update() {
     stepForward(object(), speed);
@@ -21,14 +19,6 @@ void BusMoveForward::Move() {
 
 void BusMoveForward::describe(ClassBuilder<BusMoveForward>& c) {
     c.field("speed", &BusMoveForward::speed).op("Move", &BusMoveForward::Move);
-}
-
-void BusMoveForwardPlayer::update() {
-    stepForward(object(), speed);
-}
-
-void BusMoveForwardPlayer::describe(ClassBuilder<BusMoveForwardPlayer>& c) {
-    c.field("speed", &BusMoveForwardPlayer::speed);
 }
 
 } // namespace furrow

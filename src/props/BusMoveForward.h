@@ -1,7 +1,6 @@
 #pragma once
 // Drives its object straight ahead along its own forward direction, a fixed
-// distance per frame: scripted traffic, and the player's vehicle in a
-// scripted drive.
+// distance per frame: the scripted traffic of the truck and bus endings.
 
 #include "platform/Registry.h"
 
@@ -17,15 +16,7 @@ class BusMoveForward : public Component {
     static void describe(ClassBuilder<BusMoveForward>& c);
 };
 
-// The same mover on the player's vehicle; a class of its own so that the
-// truck and bus controller can switch the player's apart from the traffic's.
-class BusMoveForwardPlayer : public Component {
-  public:
-    float speed = 0.0f; // distance per frame
-
-    void update() override;
-
-    static void describe(ClassBuilder<BusMoveForwardPlayer>& c);
-};
+// Moves an object one frame's step along its forward direction.
+void stepForward(Object& object, float distance);
 
 } // namespace furrow

@@ -1,7 +1,7 @@
 #pragma once
-// Coins along a level: picked up by the vehicle's bubble, and flying to the
-// vehicle once its coin detector (switched on by a magnet) touches them.
-// Picking coins up pays nothing; coins are decoration and fun.
+// A coin along a level: picked up by the vehicle's bubble (CoinMove), and
+// sent flying to the vehicle once its coin detector, switched on by a magnet,
+// touches it. Picking coins up pays nothing; coins are there for fun.
 
 #include "platform/Registry.h"
 
@@ -19,17 +19,6 @@ class Coin : public Component {
     void onTriggerEnter(Object& other) override;
 
     static void describe(ClassBuilder<Coin>& c);
-};
-
-class CoinMove : public Component {
-  public:
-    Handle<Coin> coinScript;
-
-    void start() override;
-    void update() override;
-    void onTriggerEnter(Object& other) override;
-
-    static void describe(ClassBuilder<CoinMove>& c);
 };
 
 } // namespace furrow

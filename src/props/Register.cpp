@@ -2,12 +2,15 @@
 
 #include "props/AnimalSounds.h"
 #include "props/BusMoveForward.h"
+#include "props/BusMoveForwardPlayer.h"
 #include "props/CameraChangerScript.h"
 #include "props/Coin.h"
+#include "props/CoinMove.h"
 #include "props/FSM.h"
 #include "props/Magnet.h"
 #include "props/Rotate.h"
 #include "props/UpDownHand.h"
+#include "props/UpDownTrollyHand.h"
 #include "props/WheelMove.h"
 
 namespace furrow {

@@ -1,6 +1,7 @@
 #include "level/LevelFixture.h"
 #include "missions/Control.h"
 #include "props/BusMoveForward.h"
+#include "props/BusMoveForwardPlayer.h"
 #include "state/MyPathManager.h"
 
 #include <gtest/gtest.h>

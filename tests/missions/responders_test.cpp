@@ -1,5 +1,7 @@
 #include "level/LevelFixture.h"
-#include "missions/Responders.h"
+#include "missions/Check_Collider.h"
+#include "missions/Crop.h"
+#include "missions/Damage.h"
 #include "platform/physics/Collider.h"
 
 #include <gtest/gtest.h>

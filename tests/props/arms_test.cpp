@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 #include "platform/anim/Animator.h"
 #include "props/UpDownHand.h"
+#include "props/UpDownTrollyHand.h"
 
 #include <gtest/gtest.h>
 

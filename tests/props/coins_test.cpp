@@ -1,4 +1,5 @@
 #include "props/Coin.h"
+#include "props/CoinMove.h"
 #include "props/Magnet.h"
 #include "support/Probe.h"
 

@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 #include "props/BusMoveForward.h"
+#include "props/BusMoveForwardPlayer.h"
 #include "props/CameraChangerScript.h"
 #include "props/Rotate.h"
 #include "props/WheelMove.h"

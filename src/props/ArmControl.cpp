@@ -1,0 +1,36 @@
+#include "props/ArmControl.h"
+
+#include "level/GameManager.h"
+#include "platform/Log.h"
+#include "platform/Ui.h"
+#include "platform/anim/Animator.h"
+
+namespace furrow {
+
+void ArmControl::update() {
+    Slider* slider = HandSlider.get();
+    if (!slider) return;
+    const float before = slider->value();
+    if (HandUp) {
+        slider->setValue(slider->value() + raiseStep_);
+        logLine("Up");
+        HandUp = false;
+    }
+    if (HandDown) slider->setValue(slider->value() - 0.01f);
+    if (wrapsAtTop_ && slider->value() >= 0.9f) slider->setValue(0.0f);
+    // The arm follows the slider whenever it moves.
+    if (slider->value() != before) ApplyAnim();
+}
+
+void ArmControl::ApplyAnim() {
+    if (!GameManager::instance || !HandSlider) return;
+    const int vehicle = GameManager::instance->Vehicleno;
+    const Handle<Object>* arms[] = {&Hand, &Hand2, &Hand3};
+    if (vehicle < 0 || vehicle > 2) return;
+    Object* arm = arms[vehicle]->get();
+    if (!arm) return;
+    logLine("hand" + std::to_string(vehicle + 1));
+    if (Animator* a = arm->get<Animator>()) a->setFloat("HandDown", HandSlider->value());
+}
+
+} // namespace furrow

@@ -1,0 +1,15 @@
+#include "props/BusMoveForwardPlayer.h"
+
+#include "props/BusMoveForward.h"
+
+namespace furrow {
+
+void BusMoveForwardPlayer::update() {
+    stepForward(object(), speed);
+}
+
+void BusMoveForwardPlayer::describe(ClassBuilder<BusMoveForwardPlayer>& c) {
+    c.field("speed", &BusMoveForwardPlayer::speed);
+}
+
+} // namespace furrow
