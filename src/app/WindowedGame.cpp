@@ -1,6 +1,7 @@
 #include "app/WindowedGame.h"
 
 #include "app/Script.h"
+#include "level/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/UiDraw.h"
@@ -35,6 +36,11 @@ bool save(const Picture& picture, const std::string& file) {
 
 } // namespace
 
+void focusChanged(Engine& engine, bool focused) {
+    if (focused || engine.store().getInt(kKeepRunningUnfocusedKey) == 1) return;
+    if (GameManager* level = GameManager::instance.get()) level->GameManger_Function("Pause");
+}
+
 int runWindowed(const Options& options, Engine& engine, Window& window) {
     std::unique_ptr<Renderer> renderer;
     try {
@@ -45,6 +51,7 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
     }
     renderer->setUiSource(collectUiDrawList);
     EventPump pump(window, engine.input());
+    window.onFocusChanged = [&](bool focused) { focusChanged(engine, focused); };
 
     // Scripts and screenshots replay exactly: the fixed frame time, no pacing.
     const bool fixedFrames = options.scriptPath || options.screenshotPath;

@@ -13,4 +13,11 @@ class Window;
 // script ends; returns the exit code. The engine's scene is already loaded.
 int runWindowed(const Options& options, Engine& engine, Window& window);
 
+// Store key of the setting "keep playing when the window loses focus" (1);
+// missing or 0, leaving the window pauses a level as its pause button does.
+inline constexpr const char* kKeepRunningUnfocusedKey = "Setting.KeepRunningUnfocused";
+
+// What the game does when the window gains or loses the focus.
+void focusChanged(Engine& engine, bool focused);
+
 } // namespace furrow

@@ -1,3 +1,4 @@
+#include "app/WindowedGame.h"
 #include "level/LevelFixture.h"
 #include "platform/AudioControl.h"
 #include "platform/Log.h"
@@ -182,6 +183,24 @@ TEST_F(GameManagerTest, PictureFlashesForOnePointSixSeconds) {
     EXPECT_TRUE(named("Img").activeSelf());
     frames(1);
     EXPECT_FALSE(named("Img").activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameManagerTest, LeavingTheWindowPausesALevelUnlessSwitchedOff) {
+    loadLevel(4);
+    frames(1);
+    focusChanged(engine, true);
+    EXPECT_EQ(engine.timeScale(), 1.0);
+    store->setInt(kKeepRunningUnfocusedKey, 1);
+    focusChanged(engine, false);
+    EXPECT_EQ(engine.timeScale(), 1.0);
+    store->setInt(kKeepRunningUnfocusedKey, 0);
+    focusChanged(engine, false);
+    EXPECT_EQ(engine.timeScale(), 0.0);
+    EXPECT_TRUE(named("Pause").activeSelf());
 }
 
 } // namespace
