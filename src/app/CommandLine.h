@@ -24,6 +24,10 @@ struct Options {
     int maxFps = 60;                           // frame-rate cap of windowed play; 0 = none
     std::optional<std::string> screenshotPath; // PNG of the last frame (--frames N), then exit
     bool noAds = false; // --no-ads; parsing it also switches adverts off (platform/Ads.h)
+    // Straight into a level: stores "Levelno" and "Truck_No" and starts in "GamePlay".
+    std::optional<int> level; // 1..23
+    int vehicle = 0;          // garage index 0..2
+    bool autoplay = false;    // with --level: the autopilot plays it and the run ends
 };
 
 // Parses argv; on a bad command line returns nullopt and sets error.

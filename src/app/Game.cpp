@@ -1,8 +1,10 @@
 #include "app/Game.h"
 
+#include "app/Autopilot.h"
 #include "app/Classes.h"
 #include "app/Script.h"
 #include "app/WindowedGame.h"
+#include "menu/Menu.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -47,7 +49,7 @@ int runHeadless(const Options& options, Engine& engine) {
         ScriptRunner runner(engine, options.frameTime, frame);
         return runner.runFile(*options.scriptPath);
     }
-    if (!options.frames) {
+    if (!options.frames && !options.autoplay) {
         logLine("A headless run needs --frames N or --script FILE to know when to stop");
         return 2;
     }
@@ -102,8 +104,24 @@ int runGame(const Options& options) {
         PhysicsWorld physics(engine);
         Navigation navigation(engine);
         engine.addSystem(audio);
-        engine.loadSceneNow(options.scene ? *options.scene : list.front());
-        return window ? runWindowed(options, engine, *window) : runHeadless(options, engine);
+        Autopilot autopilot(engine);
+        addAutoplayCommand();
+        std::string first = options.scene ? *options.scene : list.front();
+        if (options.level) {
+            store->setInt("Levelno", *options.level);
+            store->setInt("Truck_No", options.vehicle);
+            Menu::levelnum = *options.level; // as the level list would have set it
+            first = "GamePlay";
+        }
+        if (options.autoplay) {
+            autopilot.setEnabled(true);
+            autopilot.setQuitWhenDecided(true);
+        }
+        engine.loadSceneNow(first);
+        const int code =
+            window ? runWindowed(options, engine, *window) : runHeadless(options, engine);
+        if (options.autoplay) std::cout << autopilot.resultLine() << std::endl;
+        return code;
     } catch (const LoadError& e) {
         logLine(std::string("Cannot load the game: ") + e.what());
         return 3;

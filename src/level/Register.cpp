@@ -1,11 +1,19 @@
 #include "level/Register.h"
 
+#include "level/EngineIgnition.h"
 #include "level/GameManager.h"
+#include "level/Recover.h"
+#include "level/Speedometer.h"
+#include "level/VolumeSetting.h"
 
 namespace furrow {
 
 void registerLevelClasses(Registry& r) {
     r.add<GameManager>("GameManager");
+    r.add<EngineIgnition>("EngineIgnition");
+    r.add<Recover>("Recover");
+    r.add<Speedometer>("Speedometer");
+    r.add<VolumeSetting>("VolumeSetting");
 }
 
 } // namespace furrow

@@ -1,0 +1,190 @@
+#include "app/Autopilot.h"
+
+#include "app/Script.h"
+#include "level/GameManager.h"
+#include "missions/Tractor_control.h"
+#include "platform/Input.h"
+#include "platform/Ui.h"
+#include "platform/physics/Vehicle.h"
+#include "state/MyPathManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace furrow {
+
+namespace {
+
+bool shown(const Handle<Object>& o) {
+    return o && o->activeInHierarchy();
+}
+
+} // namespace
+
+Autopilot::Autopilot(Engine& engine) : engine_(engine) {
+    engine_.addSystem(*this);
+}
+
+Autopilot::~Autopilot() {
+    engine_.removeSystem(*this);
+}
+
+void Autopilot::setEnabled(bool on) {
+    if (enabled_ && !on) release();
+    enabled_ = on;
+}
+
+void Autopilot::sceneLoaded(Scene&) {
+    outcome_.reset();
+    why_.clear();
+    playTime_ = engine_.time().gameTime;
+    sceneRealTime_ = engine_.time().realTime;
+    decidedAt_ = 0.0;
+    cones_ = 0;
+    routeStart_.reset();
+}
+
+std::string Autopilot::resultLine() const {
+    if (!outcome_) return "undecided";
+    if (!*outcome_) return "failed: " + why_;
+    char line[96];
+    std::snprintf(line, sizeof line, "won in %.1f s, %d cone%s", decidedAt_, cones_,
+                  cones_ == 1 ? "" : "s");
+    return line;
+}
+
+void Autopilot::decide(bool won, std::string why) {
+    outcome_ = won;
+    why_ = std::move(why);
+    decidedAt_ = engine_.time().gameTime - playTime_;
+    cones_ = Tractor_control::_ins ? Tractor_control::_ins->count : 0;
+    release();
+    if (quitWhenDecided_) engine_.quit(won ? 0 : 1);
+}
+
+void Autopilot::release() {
+    Input& input = engine_.input();
+    input.setAxis("Throttle", 0.0f);
+    input.setAxis("Steer", 0.0f);
+    input.setAxis("Brake", 0.0f);
+}
+
+void Autopilot::frameBegin() {
+    if (!enabled_ || outcome_) return;
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    if (shown(gm->WinPanel)) return decide(true, "");
+    if (shown(gm->FailedPanel)) {
+        const Tractor_control* tc = Tractor_control::_ins.get();
+        if (tc && tc->count > 4) return decide(false, "five cones hit");
+        if (!(gm->m_leftTime > 0.0f)) return decide(false, "the time ran out");
+        return decide(false, "a hazard ended the level");
+    }
+    // A level it cannot play (a farming level's work) must still end the run.
+    if (engine_.time().realTime - sceneRealTime_ > giveUpAfter)
+        return decide(false, "no outcome after " + std::to_string(int(giveUpAfter)) + " s");
+    if (shown(gm->Eng_Btn))
+        if (Button* engineButton = gm->Eng_Btn->get<Button>()) engineButton->press();
+
+    Object* vehicle = engine_.findWithTag("Player");
+    if (!vehicle) return release();
+    if (!routeStart_) routeStart_ = vehicle->position();
+
+    // The route as a player reads it: from the start through every checkpoint
+    // of the path to the finish. The leg in play ends at the shown checkpoint.
+    std::vector<Object*> route;
+    std::size_t leg = 0;
+    if (MyPathManager* path = MyPathManager::_instance.get()) {
+        for (const Handle<Object>& checkpoint : path->CkManagerChilds)
+            if (checkpoint) route.push_back(checkpoint.get());
+        if (shown(path->Target)) leg = std::size_t(path->count) + 1;
+    }
+    Object* finish = engine_.findWithTag("Finish");
+    if (finish) route.push_back(finish);
+    if (leg == 0) leg = route.size();
+    if (!finish && leg == route.size()) {
+        // In the parking area: stand still until the level is decided.
+        release();
+        return;
+    }
+    const Vec3 from = leg >= 2 ? route[leg - 2]->position() : *routeStart_;
+    Object& target = *route[leg - 1];
+    const Object* after = leg < route.size() ? route[leg] : nullptr;
+    drive(*vehicle, from, target, after);
+}
+
+Vec3 Autopilot::aimPoint(Vec3 at, Vec3 from, const Object& target, const Object* after) const {
+    // Pure pursuit on the leg: the point lookAhead metres past the vehicle's
+    // place on it. A gate may be cut towards the next leg; a post must be
+    // touched and the finish reached, so those are aimed at directly.
+    const Vec3 to = target.position();
+    Vec3 leg = to - from;
+    leg.y = 0.0f;
+    const float length = glm::length(leg);
+    if (length < 0.01f) return to;
+    const Vec3 along = leg / length;
+    const float t = std::clamp(glm::dot(at - from, along), 0.0f, length);
+    const float past = t + lookAhead - length;
+    if (past <= 0.0f) return from + along * (t + lookAhead);
+    if (!after || target.tag != "Way") return to;
+    Vec3 next = after->position() - to;
+    next.y = 0.0f;
+    const float nextLength = glm::length(next);
+    if (nextLength < 0.01f) return to;
+    return to + next / nextLength * std::min(past, nextLength);
+}
+
+void Autopilot::drive(Object& vehicle, Vec3 from, const Object& target, const Object* after) {
+    const Vehicle* car = vehicle.get<Vehicle>();
+    const float speed = car ? car->speedKmh() : 0.0f;
+    const float maxSteer = glm::radians(car ? car->maxSteerAngle : 35.0f);
+    const Quat facing = glm::inverse(vehicle.rotation());
+
+    const Vec3 aim =
+        facing * (aimPoint(vehicle.position(), from, target, after) - vehicle.position());
+    const float alpha = std::atan2(aim.x, aim.z);
+    const float reach = std::max(std::hypot(aim.x, aim.z), 1.0f);
+    const float wheelAngle = std::atan(2.0f * wheelBase * std::sin(alpha) / reach);
+    const float steer = std::clamp(wheelAngle / maxSteer, -1.0f, 1.0f);
+
+    const Vec3 toTarget = facing * (target.position() - vehicle.position());
+    const float distance = std::hypot(toTarget.x, toTarget.z);
+    float wanted = cruiseKmh * std::clamp(std::cos(alpha), 0.4f, 1.0f);
+    if (target.tag != "Way") wanted = std::min(wanted, std::max(parkKmh, distance * 1.2f));
+
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    const float error = wanted - speed;
+    if (error > 0.0f) {
+        throttle = std::clamp(error * 0.25f, 0.0f, 1.0f);
+    } else if (error < -2.0f && speed > 1.0f) {
+        brake = std::clamp(-error * 0.15f, 0.0f, 1.0f);
+    }
+    Input& input = engine_.input();
+    input.setAxis("Throttle", throttle);
+    input.setAxis("Steer", steer);
+    input.setAxis("Brake", brake);
+}
+
+void addAutoplayCommand() {
+    ScriptRunner::addCommand(
+        "autoplay",
+        [](ScriptRunner& runner,
+           const std::vector<std::string>& words) -> std::optional<std::string> {
+            double seconds = 0.0;
+            if (words.size() != 2 || std::sscanf(words[1].c_str(), "%lf", &seconds) != 1 ||
+                !(seconds > 0.0))
+                return "autoplay needs a number of seconds";
+            Autopilot* pilot = runner.engine().system<Autopilot>();
+            if (!pilot) return "this run has no autopilot";
+            pilot->setEnabled(true);
+            for (double t = 0.0; t < seconds && !pilot->decided(); t += runner.frameTime())
+                if (!runner.runFrames(1)) break;
+            pilot->setEnabled(false);
+            return std::nullopt;
+        });
+}
+
+} // namespace furrow

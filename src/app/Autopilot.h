@@ -1,0 +1,67 @@
+#pragma once
+// The autopilot: drives the vehicle in play like a careful player. It starts
+// the engine with the engine button, steers for the path's current
+// checkpoint and then the finish, and stops in the parking area. It feeds
+// the same input axes a gamepad would, so every rule of the level applies.
+
+#include "platform/Engine.h"
+#include "platform/Math.h"
+
+#include <optional>
+#include <string>
+
+namespace furrow {
+
+class Object;
+
+class Autopilot : public System {
+  public:
+    explicit Autopilot(Engine& engine);
+    ~Autopilot() override;
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    // While on, the autopilot holds the driving axes every frame.
+    void setEnabled(bool on);
+    bool enabled() const { return enabled_; }
+    // Ends the run (Engine::quit, 0 won, 1 failed) once the level is decided.
+    void setQuitWhenDecided(bool quit) { quitWhenDecided_ = quit; }
+
+    float cruiseKmh = 15.0f;    // speed on the open route
+    float parkKmh = 6.0f;       // speed for the last metres to a post or into the parking area
+    float lookAhead = 5.0f;     // metres: how far along the route ahead of the vehicle it aims
+    float wheelBase = 2.3f;     // metres between the axles of the tractors
+    double giveUpAfter = 900.0; // seconds of frame time in one scene before it gives up
+
+    // The outcome of the level in play, once decided.
+    bool decided() const { return outcome_.has_value(); }
+    bool won() const { return outcome_.value_or(false); }
+    // "won in 83.2 s, 0 cones" or "failed: ...".
+    std::string resultLine() const;
+
+    void frameBegin() override;
+    void sceneLoaded(Scene& scene) override;
+
+  private:
+    Vec3 aimPoint(Vec3 at, Vec3 from, const Object& target, const Object* after) const;
+    void drive(Object& vehicle, Vec3 from, const Object& target, const Object* after);
+    void release();
+    void decide(bool won, std::string why);
+
+    Engine& engine_;
+    bool enabled_ = false;
+    bool quitWhenDecided_ = false;
+    double playTime_ = 0.0;      // game time when the level started
+    double sceneRealTime_ = 0.0; // frame time when the level started
+    std::optional<bool> outcome_;
+    std::string why_;
+    double decidedAt_ = 0.0;
+    int cones_ = 0;
+    std::optional<Vec3> routeStart_; // where the vehicle stood when the autopilot took over
+};
+
+// Adds the script command "autoplay SECONDS": the autopilot drives until the
+// level is decided or that much frame time has passed.
+void addAutoplayCommand();
+
+} // namespace furrow

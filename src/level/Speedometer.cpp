@@ -1,0 +1,24 @@
+#include "level/Speedometer.h"
+
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "platform/physics/Vehicle.h"
+
+#include <cmath>
+
+namespace furrow {
+
+void Speedometer::update() {
+    Text* text = label.get();
+    if (!text) return;
+    Object* player = Engine::current().findWithTag("Player");
+    const Vehicle* vehicle = player ? player->getInChildren<Vehicle>() : nullptr;
+    const int kmh = vehicle ? int(std::lround(std::abs(vehicle->speedKmh()))) : 0;
+    text->text = std::to_string(kmh) + " km/h";
+}
+
+void Speedometer::describe(ClassBuilder<Speedometer>& c) {
+    c.field("label", &Speedometer::label);
+}
+
+} // namespace furrow

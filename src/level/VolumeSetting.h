@@ -1,0 +1,25 @@
+#pragma once
+// The settings panel's sound volume: a slider from 0 to 100 whose value is
+// the game's master volume, kept in the store between runs.
+
+#include "platform/Registry.h"
+
+namespace furrow {
+
+class Slider;
+
+class VolumeSetting : public Component {
+  public:
+    // Store key of the volume in percent; missing means full volume.
+    static constexpr const char* key = "Setting.Volume";
+
+    Handle<Slider> slider; // ranges 0..100
+
+    void start() override;
+    // Bound to the slider's onValueChanged.
+    void ApplyVolume();
+
+    static void describe(ClassBuilder<VolumeSetting>& c);
+};
+
+} // namespace furrow

@@ -1,0 +1,211 @@
+// The gameplay scene as shipped: every level loads with the chosen tractor
+// at its start, the engine button gates the driving, and the autopilot wins
+// level 1 the same way on every run.
+
+#include "app/Autopilot.h"
+#include "level/GameManager.h"
+#include "menu/Menu.h"
+#include "missions/Tractor_control.h"
+#include "platform/Content.h"
+#include "platform/Input.h"
+#include "platform/Ui.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/VehicleDriver.h"
+#include "platform/ui/UiSystem.h"
+#include "state/MyPathManager.h"
+#include "support/Probe.h"
+
+#include <gtest/gtest.h>
+
+using namespace furrow;
+using namespace furrow::test;
+
+namespace {
+
+// The game's own content and systems, as a headless run has them.
+struct Play {
+    Content content{FURROW_SOURCE_CONTENT};
+    std::unique_ptr<Store> store = openMemoryStore();
+    Engine engine{*store, [this](const std::string& name) { return content.loadScene(name); },
+                  content.sceneList()};
+    UiSystem ui{engine};
+    PhysicsWorld physics{engine};
+    Navigation navigation{engine};
+    Autopilot autopilot{engine};
+
+    Play() { registerTestClasses(); }
+
+    GameManager& level(int number, int vehicle = 0) {
+        store->setInt("Levelno", number);
+        store->setInt("Truck_No", vehicle);
+        Menu::levelnum = number;
+        engine.loadSceneNow("GamePlay");
+        return *GameManager::instance;
+    }
+    Object& at(const std::string& path) {
+        Object* o = engine.scene().find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    void run(double seconds) {
+        for (double t = 0.0; t < seconds; t += 1.0 / 60.0)
+            engine.frame(1.0 / 60.0);
+    }
+    // Frames until the level is decided or the limit passes.
+    void autoplay(double limit) {
+        autopilot.setEnabled(true);
+        for (double t = 0.0; t < limit && !autopilot.decided(); t += 1.0 / 60.0)
+            engine.frame(1.0 / 60.0);
+        autopilot.setEnabled(false);
+    }
+};
+
+} // namespace
+
+TEST(GamePlayScene, EveryLevelStartsTheChosenTractorAtItsMarker) {
+    Play play;
+    for (int n = 1; n <= 23; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const int vehicle = n % 3;
+        GameManager& gm = play.level(n, vehicle);
+        const std::string root = "Levels/Level" + std::to_string(n);
+        Object& marker = play.at(root + "/Start");
+        for (int v = 0; v < 3; ++v) {
+            Object& tractor = play.at("Tractor" + std::to_string(v + 1));
+            ASSERT_EQ(tractor.activeInHierarchy(), v == vehicle);
+            if (v != vehicle) continue;
+            EXPECT_LT(glm::length(tractor.position() - marker.position()), 0.01f);
+            EXPECT_GT(glm::dot(tractor.forward(), marker.forward()), 0.999f);
+        }
+        for (int other = 1; other <= 23; ++other)
+            EXPECT_EQ(play.at("Levels/Level" + std::to_string(other)).activeInHierarchy(),
+                      other == n);
+        // The path shows the level's first checkpoint, and its finish effect waits.
+        ASSERT_TRUE(MyPathManager::_instance);
+        Object* first = MyPathManager::_instance->Target.get();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->activeInHierarchy());
+        EXPECT_EQ(first->parent(), &play.at(root + "/Site/Checkpoints"));
+        EXPECT_FALSE(play.at(root + "/Site/Parking/FinishEffect").activeSelf());
+        EXPECT_TRUE(play.at(root + "/Site/Parking/Finish").activeInHierarchy());
+        EXPECT_EQ(gm.mes->text, gm.message[std::size_t(n - 1)]);
+        EXPECT_FALSE(gm.mes->text.empty());
+
+        play.run(0.5);
+        const bool farming = n >= 16;
+        EXPECT_EQ(play.at("Canvas_Game/Skipper").activeInHierarchy(), !farming);
+        EXPECT_EQ(play.at("Canvas_Panels/messages").activeInHierarchy(), farming);
+        EXPECT_FALSE(play.at("Canvas_Panels/FailedPanel").activeInHierarchy());
+    }
+}
+
+TEST(GamePlayScene, TheTractorDrivesOnlyWhileTheEngineRuns) {
+    Play play;
+    GameManager& gm = play.level(1);
+    Object& tractor = play.at("Tractor1");
+    const Vec3 start = tractor.position();
+    play.engine.input().setAxis("Throttle", 1.0f);
+    play.run(2.0);
+    EXPECT_LT(glm::length(tractor.position() - start), 0.2f) << "moved before the engine ran";
+
+    Object& skipper = play.at("Canvas_Game/Skipper");
+    ASSERT_TRUE(skipper.get<Button>()->press());
+    EXPECT_TRUE(gm.engine_Bool);
+    EXPECT_FALSE(skipper.activeInHierarchy());
+    play.run(2.0);
+    const Vec3 driven = tractor.position();
+    EXPECT_GT(glm::length(driven - start), 3.0f);
+
+    gm.Win();
+    play.run(0.1);
+    EXPECT_FALSE(tractor.get<VehicleDriver>()->inputEnabled);
+}
+
+TEST(GamePlayScene, EngineSoundsFollowTheAcceleratorOnceTheEngineRuns) {
+    Play play;
+    GameManager& gm = play.level(1);
+    play.run(0.1);
+    PointerControl& gas = *play.at("Canvas_Game/Gas").get<PointerControl>();
+    Object& working = play.at("EngineSounds/Sound_eff");
+    Object& idle = play.at("EngineSounds/Sound_eff2");
+    gas.pointerDown();
+    play.run(0.05);
+    EXPECT_FALSE(working.activeSelf()) << "the pedal worked the engine before it ran";
+    gas.pointerUp();
+    play.run(0.05);
+
+    gm.GameManger_Function("Skipper");
+    // {pedal held, working sound on, idle sound on}
+    for (bool held : {true, false, true}) {
+        if (held)
+            gas.pointerDown();
+        else
+            gas.pointerUp();
+        play.run(0.05);
+        EXPECT_EQ(working.activeSelf(), held);
+        EXPECT_EQ(idle.activeSelf(), !held);
+    }
+}
+
+TEST(Autopilot, WinsLevelOneAndPaysTheSameWayOnEveryRun) {
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        Play play;
+        play.level(1);
+        play.autoplay(160.0);
+        ASSERT_TRUE(play.autopilot.decided());
+        EXPECT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
+        EXPECT_TRUE(play.at("Canvas_Panels/WinPanel").activeInHierarchy());
+        EXPECT_EQ(play.store->getInt("Cash"), 100);
+        EXPECT_EQ(play.store->getInt("LevelUnlocked2"), 1);
+        EXPECT_EQ(Tractor_control::_ins->count, 0);
+        if (run == 0)
+            first = play.autopilot.resultLine();
+        else
+            EXPECT_EQ(play.autopilot.resultLine(), first);
+    }
+    EXPECT_EQ(first.rfind("won in ", 0), 0u) << first;
+}
+
+TEST(Autopilot, WinsEveryDrivingLevelWithinItsTime) {
+    // Level times as the level list gives them, in seconds.
+    const int seconds[15] = {160, 210, 250, 200, 275, 330, 270, 215,
+                             330, 240, 188, 295, 215, 320, 275};
+    for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        Play play;
+        play.store->setInt("Cash", 250);
+        play.level(n, n % 3);
+        play.autoplay(seconds[n - 1]);
+        ASSERT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
+        EXPECT_EQ(play.store->getInt("Cash"), 350);
+        EXPECT_EQ(play.store->getInt("LevelUnlocked" + std::to_string(n + 1)), 1);
+        EXPECT_FALSE(play.at("Canvas_Panels/FailedPanel").activeInHierarchy());
+    }
+}
+
+TEST(GamePlayScene, TheFifthConeFailsTheLevel) {
+    Play play;
+    GameManager& gm = play.level(1);
+    Object& tractor = play.at("Tractor1");
+    Text& hits = *play.at("Canvas_HUD/Parking_area/Hits").get<Text>();
+    play.run(0.1);
+    ASSERT_TRUE(Tractor_control::_ins);
+    EXPECT_EQ(hits.text, "0/4");
+    gm.GameManger_Function("Skipper");
+    play.engine.input().setAxis("Throttle", 0.6f);
+    for (int cone = 1; cone <= 5; ++cone) {
+        SCOPED_TRACE("cone " + std::to_string(cone));
+        Object& c = play.at("Levels/Level1/Site/Cones/Cone" + std::to_string(cone));
+        c.setPosition(tractor.position() + tractor.forward() * 4.0f);
+        c.setRotation(Quat(1, 0, 0, 0));
+        for (double t = 0.0; t < 4.0 && Tractor_control::_ins->count < cone; t += 1.0 / 60.0)
+            play.engine.frame(1.0 / 60.0);
+        ASSERT_EQ(Tractor_control::_ins->count, cone);
+        EXPECT_EQ(hits.text, std::to_string(cone) + "/5");
+        EXPECT_EQ(play.at("Canvas_Panels/FailedPanel").activeInHierarchy(), cone == 5);
+    }
+    EXPECT_EQ(play.engine.timeScale(), 0.0);
+    EXPECT_FALSE(gm.engine_Bool);
+}
