@@ -78,6 +78,7 @@ Handle<HouseAds> HouseAds::instance;
 
 void HouseAds::awake() {
     setupLeft_ = setupSeconds;
+    setUpIn_ = Engine::current().scene().name();
     if (instance) return; // a splash shown again: the first manager keeps serving
     instance = this;
     Engine::current().keepAcrossScenes(object());
@@ -88,7 +89,11 @@ void HouseAds::update() {
     const double dt = Engine::current().time().frameTime;
     if (!ledOn_) {
         setupLeft_ -= dt;
-        if (setupLeft_ <= 0.0) {
+        // A scene change before the set-up is done (a script, a test) has
+        // already taken the player on.
+        if (Engine::current().scene().name() != setUpIn_) {
+            ledOn_ = true;
+        } else if (setupLeft_ <= 0.0) {
             ledOn_ = true;
             Engine::current().requestScene(1);
         }

@@ -101,6 +101,7 @@ class HouseAds : public Component, public AdsManager {
 
     double setupLeft_ = 0.0;
     bool ledOn_ = false;
+    std::string setUpIn_; // the scene it leads on from; gone, it leads nowhere
     double interstitialLeft_ = 0.0;
     std::size_t nextBanner_ = 0;
     std::size_t nextInterstitial_ = 0;

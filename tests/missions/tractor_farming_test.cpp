@@ -91,7 +91,9 @@ TEST_F(TractorFarmingTest, AttachMountsEachLevelsEquipment) {
         for (const char* n : c.mounted)
             EXPECT_TRUE(shown(n)) << c.level << " " << n;
         EXPECT_EQ(named("Tractor1").position() == point.position(), c.snap) << c.level;
-        if (!c.snap) EXPECT_EQ(named("Tractor1").position(), before);
+        if (!c.snap) {
+            EXPECT_EQ(named("Tractor1").position(), before);
+        }
         EXPECT_EQ(point.activeSelf(), !c.hidePoint) << c.level;
         EXPECT_EQ(MyPathManager::_instance->count, 1) << "every level advances the path";
         EXPECT_TRUE(held());
