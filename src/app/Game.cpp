@@ -15,6 +15,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <iostream>
+#include <optional>
 
 namespace furrow {
 
@@ -90,9 +91,13 @@ int runGame(const Options& options) {
         return 2;
     }
     Content content(findContentDir(options));
-    // Made before the engine so that sounds still playing outlive it.
-    AudioSystem audio;
-    if (window) audio.openDevice(); // headless runs stay silent
+    // Made before the engine so that sounds still playing outlive it. Headless
+    // runs stay silent and skip making the clips.
+    std::optional<AudioSystem> audio;
+    if (window) {
+        audio.emplace();
+        audio->openDevice();
+    }
     try {
         std::vector<std::string> list = content.sceneList();
         if (list.empty()) throw LoadError("scenes.json lists no scene");
@@ -103,7 +108,7 @@ int runGame(const Options& options) {
         UiSystem ui(engine);
         PhysicsWorld physics(engine);
         Navigation navigation(engine);
-        engine.addSystem(audio);
+        if (audio) engine.addSystem(*audio);
         Autopilot autopilot(engine);
         addAutoplayCommand();
         std::string first = options.scene ? *options.scene : list.front();
