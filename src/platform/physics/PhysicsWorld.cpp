@@ -684,7 +684,7 @@ void followObject(WorldState& s, BodySlot& b) {
     s.world->updateSingleAabb(&rb);
     b.watch.capture(b.body->object(), nullptr);
     for (ColliderSlot* c : b.attached)
-        c->object->setWorldTransform(t * c->local);
+        if (c->object) c->object->setWorldTransform(t * c->local);
 }
 
 // Follows a move of the object; a new scale needs a new shape, so the
@@ -897,8 +897,9 @@ void PhysicsWorld::fixedStep(double step) {
             buildBody(s, *b, gravity_);
         else if (b->watch.changed())
             followObject(s, *b);
+        // A trigger joined to a body already in the world has no object yet.
         for (ColliderSlot* c : b->attached)
-            if (c->watch.changed()) placeAttached(s, *b, *c);
+            if (!c->object || c->watch.changed()) placeAttached(s, *b, *c);
     }
     for (auto& v : s.vehicles) {
         const RigidBody* r = v->vehicle->object().get<RigidBody>();

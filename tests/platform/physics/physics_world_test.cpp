@@ -75,6 +75,31 @@ TEST_F(PhysicsTest, DisabledBehavioursStillHearWhatTouchesTheirObject) {
     EXPECT_EQ(log("Gate").count("enter Ball"), 2) << "back on while overlapping: a fresh enter";
 }
 
+TEST_F(PhysicsTest, ATriggerSwitchedOnUnderABodyInTheWorldJoinsIt) {
+    // A vehicle's coin detector: a wide trigger on a child, off until a magnet.
+    trigger("Zone", Vec3(0, 0, 0), Vec3(2.0f));
+    Object& b = ball("Ball", Vec3(-6, 0, 0));
+    Object& detector = make("Detector", Vec3(0.0f), &b);
+    auto& wide = detector.add<SphereCollider>();
+    wide.radius = 3.0f;
+    wide.isTrigger = true;
+    detector.setActive(false);
+    load();
+    steps(5);
+    EXPECT_EQ(log("Zone").count("enter Detector"), 0);
+    find("Ball/Detector").setActive(true);
+    find("Ball").get<RigidBody>()->setVelocity(Vec3(2, 0, 0));
+    steps(75); // the wide sphere reaches the zone after about 1 s
+    EXPECT_EQ(log("Zone").count("enter Detector"), 1);
+    find("Ball/Detector").setActive(false);
+    find("Ball").setPosition(Vec3(-20, 0, 0)); // moved by game code in the same step
+    steps(2);
+    find("Ball/Detector").setActive(true);
+    find("Ball").setPosition(Vec3(0, 0, 0));
+    steps(2);
+    EXPECT_EQ(log("Zone").count("enter Detector"), 2);
+}
+
 TEST_F(PhysicsTest, EventsOfAChildColliderAlsoReachItsBodysObject) {
     trigger("Gate", Vec3(0, 0, 0), Vec3(2.0f));
     Object& cart = make("Cart", Vec3(-5, 0, 0));
