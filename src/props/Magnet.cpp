@@ -5,7 +5,15 @@
 namespace furrow {
 
 void Magnet::start() {
-    coinDetectorObj = Engine::current().findWithTag("Coin Detector");
+    Engine& engine = Engine::current();
+    coinDetectorObj = engine.findWithTag("Coin Detector");
+    // Our vehicles keep their wide detector switched off between magnets (on,
+    // it would also sweep up field patches): find it on the vehicle in play.
+    if (!coinDetectorObj)
+        if (Object* player = engine.findWithTag("Player"))
+            forEachInTree(*player, [&](Object& o) {
+                if (!coinDetectorObj && o.tag == "Coin Detector") coinDetectorObj = &o;
+            });
     if (coinDetectorObj) coinDetectorObj->setActive(false);
 }
 

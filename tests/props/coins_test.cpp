@@ -92,3 +92,18 @@ TEST_F(CoinsTest, AMagnetSwitchesTheDetectorOnForSixSecondsFromEachEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoinsTest, AMagnetFindsTheVehiclesDetectorAlsoWhenItIsSwitchedOff) {
+    detector.setActive(false);
+    Object& magnet = engine.createObject("Magnet");
+    engine.createObject("Look", &magnet);
+    Magnet& m = magnet.add<Magnet>();
+    frames(1);
+    EXPECT_EQ(m.coinDetectorObj.get(), &detector);
+    m.onTriggerEnter(player);
+    EXPECT_TRUE(detector.activeSelf());
+}
+
+} // namespace
