@@ -5,7 +5,9 @@
 #include "missions/Tractor_control.h"
 #include "platform/Input.h"
 #include "platform/Ui.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Vehicle.h"
+#include "state/LevelCatalogue.h"
 #include "state/MyPathManager.h"
 
 #include <algorithm>
@@ -19,6 +21,16 @@ namespace {
 
 bool shown(const Handle<Object>& o) {
     return o && o->activeInHierarchy();
+}
+
+// A patch of a field that still counts when driven over.
+bool workable(const Object& o) {
+    static const char* const kinds[] = {"Hall",           "Water",  "Seed",   "Cutting",
+                                        "Collect_Bundle", "Bundle", "Collect"};
+    if (!o.activeInHierarchy() || o.destroyPending()) return false;
+    if (std::find(std::begin(kinds), std::end(kinds), o.tag) == std::end(kinds)) return false;
+    const Collider* volume = o.get<Collider>();
+    return volume && volume->enabled();
 }
 
 } // namespace
@@ -85,6 +97,13 @@ void Autopilot::frameBegin() {
     // A level it cannot play (a farming level's work) must still end the run.
     if (engine_.time().realTime - sceneRealTime_ > giveUpAfter)
         return decide(false, "no outcome after " + std::to_string(int(giveUpAfter)) + " s");
+    // A farming level opens on its instructions: read, then "Got it".
+    if (shown(gm->messages)) {
+        std::vector<Button*> buttons;
+        gm->messages->getAllInChildren(buttons);
+        for (Button* b : buttons)
+            if (b->object().name == "GotIt" && b->respondsToTouch()) b->press();
+    }
     if (shown(gm->Eng_Btn))
         if (Button* engineButton = gm->Eng_Btn->get<Button>()) engineButton->press();
 
@@ -101,6 +120,15 @@ void Autopilot::frameBegin() {
             if (checkpoint) route.push_back(checkpoint.get());
         if (shown(path->Target)) leg = std::size_t(path->count) + 1;
     }
+    // On a farming level the path leads to the equipment and the field; at
+    // its last checkpoint the work starts: patch after patch.
+    const MyPathManager* path = MyPathManager::_instance.get();
+    const bool atLastCheckpoint = path && path->count >= path->count1 - 1;
+    if (levels::isFarmingIndex(gm->levelno) && atLastCheckpoint) {
+        Object* patch = nextPatch(*vehicle);
+        if (!patch) return release();
+        return drive(*vehicle, vehicle->position(), *patch, nullptr);
+    }
     Object* finish = engine_.findWithTag("Finish");
     if (finish) route.push_back(finish);
     if (leg == 0) leg = route.size();
@@ -113,6 +141,32 @@ void Autopilot::frameBegin() {
     Object& target = *route[leg - 1];
     const Object* after = leg < route.size() ? route[leg] : nullptr;
     drive(*vehicle, from, target, after);
+}
+
+Object* Autopilot::nextPatch(const Object& vehicle) {
+    if (patch_ && workable(*patch_)) return patch_.get();
+    patch_ = nullptr;
+    const Vec3 at = vehicle.position();
+    const Vec3 ahead = vehicle.forward();
+    float best = 0.0f;
+    for (Object* root : engine_.scene().roots())
+        forEachInTree(*root, [&](Object& o) {
+            if (!workable(o)) return;
+            Vec3 to = o.position() - at;
+            to.y = 0.0f;
+            const float distance = glm::length(to);
+            // Turning costs: a patch behind needs a wide loop.
+            const float turn =
+                distance > 0.01f
+                    ? std::acos(std::clamp(glm::dot(to / distance, ahead), -1.0f, 1.0f))
+                    : 0.0f;
+            const float cost = distance + 6.0f * turn;
+            if (!patch_ || cost < best) {
+                patch_ = &o;
+                best = cost;
+            }
+        });
+    return patch_.get();
 }
 
 Vec3 Autopilot::aimPoint(Vec3 at, Vec3 from, const Object& target, const Object* after) const {

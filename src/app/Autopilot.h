@@ -45,6 +45,9 @@ class Autopilot : public System {
   private:
     Vec3 aimPoint(Vec3 at, Vec3 from, const Object& target, const Object* after) const;
     void drive(Object& vehicle, Vec3 from, const Object& target, const Object* after);
+    // The field patch to work next: the one kept until it is worked, else
+    // the cheapest to reach (near and ahead).
+    Object* nextPatch(const Object& vehicle);
     void release();
     void decide(bool won, std::string why);
 
@@ -58,6 +61,7 @@ class Autopilot : public System {
     double decidedAt_ = 0.0;
     int cones_ = 0;
     std::optional<Vec3> routeStart_; // where the vehicle stood when the autopilot took over
+    Handle<Object> patch_;           // the field patch it is driving to
 };
 
 // Adds the script command "autoplay SECONDS": the autopilot drives until the

@@ -88,7 +88,10 @@ TEST(GamePlayScene, EveryLevelStartsTheChosenTractorAtItsMarker) {
         EXPECT_TRUE(first->activeInHierarchy());
         EXPECT_EQ(first->parent(), &play.at(root + "/Site/Checkpoints"));
         EXPECT_FALSE(play.at(root + "/Site/Parking/FinishEffect").activeSelf());
-        EXPECT_TRUE(play.at(root + "/Site/Parking/Finish").activeInHierarchy());
+        // A worked field ends the ploughing level; the others end in a bay for now.
+        if (n != 16) {
+            EXPECT_TRUE(play.at(root + "/Site/Parking/Finish").activeInHierarchy());
+        }
         EXPECT_EQ(gm.mes->text, gm.message[std::size_t(n - 1)]);
         EXPECT_FALSE(gm.mes->text.empty());
 
@@ -183,6 +186,18 @@ TEST(Autopilot, WinsEveryDrivingLevelWithinItsTime) {
         EXPECT_EQ(play.store->getInt("LevelUnlocked" + std::to_string(n + 1)), 1);
         EXPECT_FALSE(play.at("Canvas_Panels/FailedPanel").activeInHierarchy());
     }
+}
+
+TEST(Autopilot, PloughsTheFieldOfLevelSixteenWithinItsTime) {
+    Play play;
+    play.store->setInt("Cash", 40);
+    play.level(16);
+    play.autoplay(325.0);
+    ASSERT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
+    EXPECT_EQ(play.store->getInt("Cash"), 540) << "a finished field pays 500";
+    EXPECT_EQ(play.store->getInt("LevelUnlocked17"), 1);
+    EXPECT_TRUE(play.at("Tractor1/Plough").activeSelf()) << "the plough was hitched";
+    EXPECT_GE(play.at("Canvas_HUD/Progress").get<Slider>()->value(), 99.0f);
 }
 
 TEST(GamePlayScene, TheFifthConeFailsTheLevel) {
