@@ -218,15 +218,22 @@ std::vector<Object*> Engine::allRoots() const {
     return roots;
 }
 
+namespace {
+// Depth first through active objects only: everything under an inactive
+// object is inactive too, so whole switched-off levels are skipped.
+Object* findActiveWithTag(Object& o, std::string_view tag) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (!o.destroyPending() && o.tag == tag) return &o;
+    for (Object* c : o.children())
+        if (Object* found = findActiveWithTag(*c, tag)) return found;
+    return nullptr;
+}
+} // namespace
+
 Object* Engine::findWithTag(std::string_view tag) const {
-    Object* found = nullptr;
-    for (Object* r : allRoots()) {
-        forEachInTree(*r, [&](Object& o) {
-            if (!found && o.activeInHierarchy_ && !o.destroyPending_ && o.tag == tag) found = &o;
-        });
-        if (found) break;
-    }
-    return found;
+    for (Object* r : allRoots())
+        if (Object* found = findActiveWithTag(*r, tag)) return found;
+    return nullptr;
 }
 
 Object* Engine::findByName(std::string_view name) const {
