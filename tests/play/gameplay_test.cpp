@@ -88,8 +88,8 @@ TEST(GamePlayScene, EveryLevelStartsTheChosenTractorAtItsMarker) {
         EXPECT_TRUE(first->activeInHierarchy());
         EXPECT_EQ(first->parent(), &play.at(root + "/Site/Checkpoints"));
         EXPECT_FALSE(play.at(root + "/Site/Parking/FinishEffect").activeSelf());
-        // A worked field ends the ploughing level; the others end in a bay for now.
-        if (n != 16) {
+        // Driving levels end in their bay; farming levels on a worked field.
+        if (n <= 15) {
             EXPECT_TRUE(play.at(root + "/Site/Parking/Finish").activeInHierarchy());
         }
         EXPECT_EQ(gm.mes->text, gm.message[std::size_t(n - 1)]);
@@ -188,16 +188,24 @@ TEST(Autopilot, WinsEveryDrivingLevelWithinItsTime) {
     }
 }
 
-TEST(Autopilot, PloughsTheFieldOfLevelSixteenWithinItsTime) {
-    Play play;
-    play.store->setInt("Cash", 40);
-    play.level(16);
-    play.autoplay(325.0);
-    ASSERT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
-    EXPECT_EQ(play.store->getInt("Cash"), 540) << "a finished field pays 500";
-    EXPECT_EQ(play.store->getInt("LevelUnlocked17"), 1);
-    EXPECT_TRUE(play.at("Tractor1/Plough").activeSelf()) << "the plough was hitched";
-    EXPECT_GE(play.at("Canvas_HUD/Progress").get<Slider>()->value(), 99.0f);
+TEST(Autopilot, WorksTheFarmingFieldsWithinTheirTimes) {
+    struct Case {
+        int level;
+        double seconds;
+        const char* equipment;
+    };
+    for (Case c : {Case{16, 325.0, "Tractor1/Plough"}, Case{17, 285.0, "Tractor1/WaterTank"}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Play play;
+        play.store->setInt("Cash", 40);
+        play.level(c.level);
+        play.autoplay(c.seconds);
+        ASSERT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
+        EXPECT_EQ(play.store->getInt("Cash"), 540) << "a finished field pays 500";
+        EXPECT_EQ(play.store->getInt("LevelUnlocked" + std::to_string(c.level + 1)), 1);
+        EXPECT_TRUE(play.at(c.equipment).activeSelf()) << "the equipment was hitched";
+        EXPECT_GE(play.at("Canvas_HUD/Progress").get<Slider>()->value(), 99.0f);
+    }
 }
 
 TEST(GamePlayScene, TheFifthConeFailsTheLevel) {
