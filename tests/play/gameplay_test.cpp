@@ -194,7 +194,8 @@ TEST(Autopilot, WorksTheFarmingFieldsWithinTheirTimes) {
         double seconds;
         const char* equipment;
     };
-    for (Case c : {Case{16, 325.0, "Tractor1/Plough"}, Case{17, 285.0, "Tractor1/WaterTank"}}) {
+    for (Case c : {Case{16, 325.0, "Tractor1/Plough"}, Case{17, 285.0, "Tractor1/WaterTank"},
+                   Case{18, 395.0, "Tractor1/Seeder"}, Case{19, 325.0, "Tractor1/Cutter"}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Play play;
         play.store->setInt("Cash", 40);
