@@ -195,7 +195,9 @@ TEST(Autopilot, WorksTheFarmingFieldsWithinTheirTimes) {
         const char* equipment;
     };
     for (Case c : {Case{16, 325.0, "Tractor1/Plough"}, Case{17, 285.0, "Tractor1/WaterTank"},
-                   Case{18, 395.0, "Tractor1/Seeder"}, Case{19, 325.0, "Tractor1/Cutter"}}) {
+                   Case{18, 395.0, "Tractor1/Seeder"}, Case{19, 325.0, "Tractor1/Cutter"},
+                   Case{20, 345.0, "Tractor1/Collector"}, Case{21, 405.0, "Tractor1/Trailer"},
+                   Case{22, 465.0, "Tractor1/Trolley"}, Case{23, 525.0, "Tractor1/TrolleyGrass"}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Play play;
         play.store->setInt("Cash", 40);
