@@ -2,7 +2,6 @@
 // at its start, the engine button gates the driving, and the autopilot wins
 // level 1 the same way on every run.
 
-#include "app/Autopilot.h"
 #include "level/GameManager.h"
 #include "menu/Menu.h"
 #include "missions/Tractor_control.h"
@@ -13,6 +12,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VehicleDriver.h"
 #include "platform/ui/UiSystem.h"
+#include "play/PlayFixture.h"
 #include "state/MyPathManager.h"
 #include "support/Probe.h"
 
@@ -20,48 +20,6 @@
 
 using namespace furrow;
 using namespace furrow::test;
-
-namespace {
-
-// The game's own content and systems, as a headless run has them.
-struct Play {
-    Content content{FURROW_SOURCE_CONTENT};
-    std::unique_ptr<Store> store = openMemoryStore();
-    Engine engine{*store, [this](const std::string& name) { return content.loadScene(name); },
-                  content.sceneList()};
-    UiSystem ui{engine};
-    PhysicsWorld physics{engine};
-    Navigation navigation{engine};
-    Autopilot autopilot{engine};
-
-    Play() { registerTestClasses(); }
-
-    GameManager& level(int number, int vehicle = 0) {
-        store->setInt("Levelno", number);
-        store->setInt("Truck_No", vehicle);
-        Menu::levelnum = number;
-        engine.loadSceneNow("GamePlay");
-        return *GameManager::instance;
-    }
-    Object& at(const std::string& path) {
-        Object* o = engine.scene().find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
-    void run(double seconds) {
-        for (double t = 0.0; t < seconds; t += 1.0 / 60.0)
-            engine.frame(1.0 / 60.0);
-    }
-    // Frames until the level is decided or the limit passes.
-    void autoplay(double limit) {
-        autopilot.setEnabled(true);
-        for (double t = 0.0; t < limit && !autopilot.decided(); t += 1.0 / 60.0)
-            engine.frame(1.0 / 60.0);
-        autopilot.setEnabled(false);
-    }
-};
-
-} // namespace
 
 TEST(GamePlayScene, EveryLevelStartsTheChosenTractorAtItsMarker) {
     Play play;

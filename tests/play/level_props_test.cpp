@@ -2,7 +2,6 @@
 // the gate that lifts for a waiting tractor, the river that fails the level
 // and the bales and fences that give way.
 
-#include "app/Autopilot.h"
 #include "level/GameManager.h"
 #include "menu/Menu.h"
 #include "platform/Content.h"
@@ -11,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
+#include "play/PlayFixture.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -20,38 +20,11 @@ using namespace furrow::test;
 
 namespace {
 
-struct Play {
-    Content content{FURROW_SOURCE_CONTENT};
-    std::unique_ptr<Store> store = openMemoryStore();
-    Engine engine{*store, [this](const std::string& name) { return content.loadScene(name); },
-                  content.sceneList()};
-    UiSystem ui{engine};
-    PhysicsWorld physics{engine};
-    Navigation navigation{engine};
-    Autopilot autopilot{engine};
-
-    explicit Play(int number) {
-        registerTestClasses();
+// A driving level started with 250 coins in the store.
+struct Level : Play {
+    explicit Level(int number) {
         store->setInt("Cash", 250);
-        store->setInt("Levelno", number);
-        store->setInt("Truck_No", 0);
-        Menu::levelnum = number;
-        engine.loadSceneNow("GamePlay");
-    }
-    Object& at(const std::string& path) {
-        Object* o = engine.scene().find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
-    void run(double seconds) {
-        for (double t = 0.0; t < seconds; t += 1.0 / 60.0)
-            engine.frame(1.0 / 60.0);
-    }
-    void autoplay(double limit) {
-        autopilot.setEnabled(true);
-        for (double t = 0.0; t < limit && !autopilot.decided(); t += 1.0 / 60.0)
-            engine.frame(1.0 / 60.0);
-        autopilot.setEnabled(false);
+        level(number);
     }
     bool failed() { return at("Canvas_Panels/FailedPanel").activeInHierarchy(); }
 };
@@ -64,7 +37,7 @@ float boomLift(Object& boom) {
 } // namespace
 
 TEST(LevelProps, TheAutopilotPicksUpCoinsOnLevelThreeForNoCash) {
-    Play play(3);
+    Level play(3);
     Object& coins = play.at("Levels/Level3/Site/Coins");
     const std::size_t before = coins.childCount();
     ASSERT_GT(before, 0u);
@@ -76,7 +49,7 @@ TEST(LevelProps, TheAutopilotPicksUpCoinsOnLevelThreeForNoCash) {
 }
 
 TEST(LevelProps, TheLevelFiveGateStaysShutUntilTheTractorWaitsInFrontOfIt) {
-    Play play(5);
+    Level play(5);
     Object& gate = play.at("Levels/Level5/Site/Props/Gate");
     Object& boom = play.at("Levels/Level5/Site/Props/Gate/Boom");
     ASSERT_NE(gate.get<Animator>(), nullptr);
@@ -91,7 +64,7 @@ TEST(LevelProps, TheLevelFiveGateStaysShutUntilTheTractorWaitsInFrontOfIt) {
 }
 
 TEST(LevelProps, TouchingTheLevelEightRiverFailsTheLevelShortlyAfter) {
-    Play play(8);
+    Level play(8);
     Object& tractor = play.at("Tractor1");
     Object& water = play.at("Levels/Level8/Site/Props/WaterEast");
     play.run(0.5);
@@ -105,7 +78,7 @@ TEST(LevelProps, TouchingTheLevelEightRiverFailsTheLevelShortlyAfter) {
 }
 
 TEST(LevelProps, LevelTenObstaclesGiveWayAfterTheFirstTouch) {
-    Play play(10);
+    Level play(10);
     Object& tractor = play.at("Tractor1");
     play.run(0.5);
     for (const char* name : {"Bale1", "Fence1"}) {
