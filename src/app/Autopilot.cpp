@@ -7,6 +7,7 @@
 #include "platform/Ui.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Vehicle.h"
+#include "props/BusMoveForwardPlayer.h"
 #include "state/LevelCatalogue.h"
 #include "state/MyPathManager.h"
 
@@ -31,6 +32,35 @@ bool workable(const Object& o) {
     if (std::find(std::begin(kinds), std::end(kinds), o.tag) == std::end(kinds)) return false;
     const Collider* volume = o.get<Collider>();
     return volume && volume->enabled();
+}
+
+// A volume the route passes through, as against a post to touch.
+bool passable(const Object& o) {
+    const Collider* volume = o.get<Collider>();
+    return volume && volume->isTrigger;
+}
+
+// Where the route ends: a finish line, or the line where the level takes
+// over and drives the vehicle to its scripted ending.
+Object* routeEnd(Engine& engine) {
+    for (const char* tag : {"Finish", "Bus", "BusTruck"})
+        if (Object* end = engine.findWithTag(tag)) return end;
+    return nullptr;
+}
+
+// Metres between the front and rear axles, from the wheels themselves.
+float axleSpan(Object& vehicle) {
+    std::vector<Wheel*> wheels;
+    vehicle.getAllInChildren(wheels);
+    if (wheels.size() < 2) return 0.0f;
+    const Quat facing = glm::inverse(vehicle.rotation());
+    float front = -1e9f, rear = 1e9f;
+    for (Wheel* w : wheels) {
+        const float z = (facing * (w->object().position() - vehicle.position())).z;
+        front = std::max(front, z);
+        rear = std::min(rear, z);
+    }
+    return front - rear;
 }
 
 } // namespace
@@ -110,6 +140,10 @@ void Autopilot::frameBegin() {
     Object* vehicle = engine_.findWithTag("Player");
     if (!vehicle) return release();
     if (!routeStart_) routeStart_ = vehicle->position();
+    // A scripted ending drives the vehicle now: hands off.
+    if (const BusMoveForwardPlayer* scripted = vehicle->get<BusMoveForwardPlayer>();
+        scripted && scripted->enabled())
+        return release();
 
     // The route as a player reads it: from the start through every checkpoint
     // of the path to the finish. The leg in play ends at the shown checkpoint.
@@ -129,7 +163,7 @@ void Autopilot::frameBegin() {
         if (!patch) return release();
         return drive(*vehicle, vehicle->position(), *patch, nullptr);
     }
-    Object* finish = engine_.findWithTag("Finish");
+    Object* finish = routeEnd(engine_);
     if (finish) route.push_back(finish);
     if (leg == 0) leg = route.size();
     if (!finish && leg == route.size()) {
@@ -169,7 +203,8 @@ Object* Autopilot::nextPatch(const Object& vehicle) {
     return patch_.get();
 }
 
-Vec3 Autopilot::aimPoint(Vec3 at, Vec3 from, const Object& target, const Object* after) const {
+Vec3 Autopilot::aimPoint(Vec3 at, Vec3 from, const Object& target, const Object* after,
+                         float lookAhead) const {
     // Pure pursuit on the leg: the point lookAhead metres past the vehicle's
     // place on it. A gate may be cut towards the next leg; a post must be
     // touched and the finish reached, so those are aimed at directly.
@@ -182,7 +217,7 @@ Vec3 Autopilot::aimPoint(Vec3 at, Vec3 from, const Object& target, const Object*
     const float t = std::clamp(glm::dot(at - from, along), 0.0f, length);
     const float past = t + lookAhead - length;
     if (past <= 0.0f) return from + along * (t + lookAhead);
-    if (!after || target.tag != "Way") return to;
+    if (!after || !passable(target)) return to;
     Vec3 next = after->position() - to;
     next.y = 0.0f;
     const float nextLength = glm::length(next);
@@ -196,17 +231,21 @@ void Autopilot::drive(Object& vehicle, Vec3 from, const Object& target, const Ob
     const float maxSteer = glm::radians(car ? car->maxSteerAngle : 35.0f);
     const Quat facing = glm::inverse(vehicle.rotation());
 
-    const Vec3 aim =
-        facing * (aimPoint(vehicle.position(), from, target, after) - vehicle.position());
+    // A long vehicle looks further ahead, or it swings wide out of every bend.
+    const float span = axleSpan(vehicle);
+    const float axles = span > 0.0f ? span : wheelBase;
+    const Vec3 aim = facing * (aimPoint(vehicle.position(), from, target, after,
+                                        std::max(lookAhead, 1.6f * axles)) -
+                               vehicle.position());
     const float alpha = std::atan2(aim.x, aim.z);
     const float reach = std::max(std::hypot(aim.x, aim.z), 1.0f);
-    const float wheelAngle = std::atan(2.0f * wheelBase * std::sin(alpha) / reach);
+    const float wheelAngle = std::atan(2.0f * axles * std::sin(alpha) / reach);
     const float steer = std::clamp(wheelAngle / maxSteer, -1.0f, 1.0f);
 
     const Vec3 toTarget = facing * (target.position() - vehicle.position());
     const float distance = std::hypot(toTarget.x, toTarget.z);
     float wanted = cruiseKmh * std::clamp(std::cos(alpha), 0.4f, 1.0f);
-    if (target.tag != "Way") wanted = std::min(wanted, std::max(parkKmh, distance * 1.2f));
+    if (!after || !passable(target)) wanted = std::min(wanted, std::max(parkKmh, distance * 1.2f));
 
     float throttle = 0.0f;
     float brake = 0.0f;

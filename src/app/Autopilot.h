@@ -27,10 +27,11 @@ class Autopilot : public System {
     // Ends the run (Engine::quit, 0 won, 1 failed) once the level is decided.
     void setQuitWhenDecided(bool quit) { quitWhenDecided_ = quit; }
 
-    float cruiseKmh = 15.0f;    // speed on the open route
-    float parkKmh = 6.0f;       // speed for the last metres to a post or into the parking area
-    float lookAhead = 5.0f;     // metres: how far along the route ahead of the vehicle it aims
-    float wheelBase = 2.3f;     // metres between the axles of the tractors
+    float cruiseKmh = 15.0f; // speed on the open route
+    float parkKmh = 6.0f;    // speed for the last metres to a post or into the parking area
+    float lookAhead =
+        5.0f; // metres: how far along the route ahead of the vehicle it aims, at least
+    float wheelBase = 2.3f;     // metres between the axles, for a vehicle without wheels
     double giveUpAfter = 900.0; // seconds of frame time in one scene before it gives up
 
     // The outcome of the level in play, once decided.
@@ -43,7 +44,8 @@ class Autopilot : public System {
     void sceneLoaded(Scene& scene) override;
 
   private:
-    Vec3 aimPoint(Vec3 at, Vec3 from, const Object& target, const Object* after) const;
+    Vec3 aimPoint(Vec3 at, Vec3 from, const Object& target, const Object* after,
+                  float lookAhead) const;
     void drive(Object& vehicle, Vec3 from, const Object& target, const Object* after);
     // The field patch to work next: the one kept until it is worked, else
     // the cheapest to reach (near and ahead).

@@ -45,9 +45,13 @@ TEST(GamePlayScene, EveryLevelStartsTheChosenTractorAtItsMarker) {
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(first->activeInHierarchy());
         EXPECT_EQ(first->parent(), &play.at(root + "/Site/Checkpoints"));
-        EXPECT_FALSE(play.at(root + "/Site/Parking/FinishEffect").activeSelf());
-        // Driving levels end in their bay; farming levels on a worked field.
-        if (n <= 15) {
+        // Driving levels end in their bay, or in a scripted drive where the
+        // player changes vehicles; farming levels on a worked field.
+        const bool changesVehicle = n == 6 || n == 12;
+        if (!changesVehicle) {
+            EXPECT_FALSE(play.at(root + "/Site/Parking/FinishEffect").activeSelf());
+        }
+        if (n <= 15 && !changesVehicle) {
             EXPECT_TRUE(play.at(root + "/Site/Parking/Finish").activeInHierarchy());
         }
         EXPECT_EQ(gm.mes->text, gm.message[std::size_t(n - 1)]);
@@ -55,7 +59,8 @@ TEST(GamePlayScene, EveryLevelStartsTheChosenTractorAtItsMarker) {
 
         play.run(0.5);
         const bool farming = n >= 16;
-        EXPECT_EQ(play.at("Canvas_Game/Skipper").activeInHierarchy(), !farming);
+        // Level 1 opens on its cut-scene, with the overlay held back.
+        EXPECT_EQ(play.at("Canvas_Game/Skipper").activeInHierarchy(), !farming && n != 1);
         EXPECT_EQ(play.at("Canvas_Panels/messages").activeInHierarchy(), farming);
         EXPECT_FALSE(play.at("Canvas_Panels/FailedPanel").activeInHierarchy());
     }
@@ -63,7 +68,7 @@ TEST(GamePlayScene, EveryLevelStartsTheChosenTractorAtItsMarker) {
 
 TEST(GamePlayScene, TheTractorDrivesOnlyWhileTheEngineRuns) {
     Play play;
-    GameManager& gm = play.level(1);
+    GameManager& gm = play.level(2);
     Object& tractor = play.at("Tractor1");
     const Vec3 start = tractor.position();
     play.engine.input().setAxis("Throttle", 1.0f);
@@ -85,7 +90,7 @@ TEST(GamePlayScene, TheTractorDrivesOnlyWhileTheEngineRuns) {
 
 TEST(GamePlayScene, EngineSoundsFollowTheAcceleratorOnceTheEngineRuns) {
     Play play;
-    GameManager& gm = play.level(1);
+    GameManager& gm = play.level(2);
     play.run(0.1);
     PointerControl& gas = *play.at("Canvas_Game/Gas").get<PointerControl>();
     Object& working = play.at("EngineSounds/Sound_eff");
@@ -140,7 +145,8 @@ TEST(Autopilot, WinsEveryDrivingLevelWithinItsTime) {
         play.level(n, n % 3);
         play.autoplay(seconds[n - 1]);
         ASSERT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
-        EXPECT_EQ(play.store->getInt("Cash"), 350);
+        // A level that ends in a scripted truck or bus drive pays no level score.
+        EXPECT_EQ(play.store->getInt("Cash"), n == 6 || n == 12 ? 250 : 350);
         EXPECT_EQ(play.store->getInt("LevelUnlocked" + std::to_string(n + 1)), 1);
         EXPECT_FALSE(play.at("Canvas_Panels/FailedPanel").activeInHierarchy());
     }
