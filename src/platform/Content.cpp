@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -89,6 +90,7 @@ class Builder {
     json loadPrefab(const std::string& name, const std::string& where) {
         if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
             fail(where, "bad prefab name \"" + name + "\"");
+        if (auto known = prefabs_.find(name); known != prefabs_.end()) return known->second;
         auto file = content_.dir() / "prefabs" / (name + ".json");
         std::string text;
         try {
@@ -97,7 +99,7 @@ class Builder {
             fail(where, "no prefab \"" + name + "\" (" + file.string() + ")");
         }
         try {
-            return parseJson(text, file.string());
+            return prefabs_.emplace(name, parseJson(text, file.string())).first->second;
         } catch (const LoadError& e) {
             fail(where, std::string("in prefab \"") + name + "\": " + e.what());
         }
@@ -182,7 +184,12 @@ class Builder {
         if (!raw.is_object()) fail(where, "an object entry must be an object");
         const bool repeat = raw.contains("repeat"), grid = raw.contains("grid");
         if (!repeat && !grid) {
-            build(expand(raw, where, depth), parent);
+            // A plain entry is built as it stands: copying it would copy its whole subtree
+            // once for every level of the tree above it.
+            if (!raw.contains("prefab"))
+                build(raw, parent);
+            else
+                build(expand(raw, where, depth), parent);
             return;
         }
         json entry = raw;
@@ -266,7 +273,8 @@ class Builder {
             if (entry.contains("tag")) o.tag = detail::loadString(entry["tag"]);
             if (entry.contains("active")) o.setActive(detail::loadBool(entry["active"]));
             if (entry.contains("position")) o.localPosition = detail::loadVec3(entry["position"]);
-            if (entry.contains("rotation")) o.localRotation = detail::loadRotation(entry["rotation"]);
+            if (entry.contains("rotation"))
+                o.localRotation = detail::loadRotation(entry["rotation"]);
             if (entry.contains("scale")) {
                 const json& s = entry["scale"];
                 o.localScale = s.is_number() ? Vec3(s.get<float>()) : detail::loadVec3(s);
@@ -360,6 +368,8 @@ class Builder {
     Scene& scene_;
     std::string file_;
     std::vector<PendingRef> refs_;
+    // A prefab used many times in a scene is read and parsed once per load.
+    std::map<std::string, json> prefabs_;
 };
 
 } // namespace

@@ -43,6 +43,9 @@ TEST_F(ContentTest, BuildsAGoodSceneWithPrefabsRepeatsAndReferences) {
     EXPECT_EQ(big->localScale, Vec3(2.0f));
     EXPECT_EQ(big->get<Probe>()->label, "big");
     EXPECT_FALSE(s.find("Road/BigCone/Tip")->activeSelf());
+    Object* lastCone = s.find("Road/LastCone");
+    EXPECT_EQ(lastCone->get<Probe>()->label, "cone") << "one copy's values stay out of the next";
+    EXPECT_TRUE(s.find("Road/LastCone/Tip")->activeSelf());
 
     // A grid names and places its copies by row and column.
     Object* patch = s.find("Field")->child(0);

@@ -85,6 +85,24 @@ TEST_F(NavigationTest, AnUnreachableDestinationLeadsToTheNearestReachablePoint) 
     EXPECT_LT(find("Animal").position().x, 15.0f - navigation.settings().agentRadius);
 }
 
+// A scene holding every level side by side walks only the one switched on.
+TEST_F(NavigationTest, OnlyGroundOfActiveObjectsIsWalked) {
+    field();
+    Object& level = make("OtherLevel", Vec3(400, 0, 0));
+    level.setActive(false);
+    Object& paddock = make("Paddock", Vec3(0, -0.5f, 0), &level);
+    auto& grass = paddock.add<BoxCollider>();
+    grass.size = Vec3(10, 1, 10);
+    grass.walkable = true;
+    load();
+    EXPECT_TRUE(navigation.nearestPoint(Vec3(0, 0, 10), 1.0f));
+    EXPECT_FALSE(navigation.nearestPoint(Vec3(400, 0, 0), 5.0f)) << "a switched-off level";
+
+    find("OtherLevel").setActive(true);
+    navigation.rebuild();
+    EXPECT_TRUE(navigation.nearestPoint(Vec3(400, 0, 0), 1.0f));
+}
+
 TEST_F(NavigationTest, AgentsStandStillWithoutAMeshOrWithoutGameTime) {
     agent(Vec3(0, 0, 0));
     load();
