@@ -1,5 +1,5 @@
-// Level play: loading the gameplay scene, and a driving level played headless
-// by the autopilot, as simulated time against wall time.
+// Level play: loading the gameplay scene, and driving and farming levels
+// played headless by the autopilot, as simulated time against wall time.
 
 #include "app/Autopilot.h"
 #include "app/Classes.h"
@@ -73,6 +73,6 @@ void BM_AutopilotLevel(benchmark::State& state) {
     state.counters["realtime_x"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["won"] = won ? 1 : 0;
 }
-BENCHMARK(BM_AutopilotLevel)->Arg(1)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutopilotLevel)->Arg(1)->Arg(10)->Arg(15)->Arg(19)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -136,6 +136,9 @@ void Autopilot::frameBegin() {
     }
     if (shown(gm->Eng_Btn))
         if (Button* engineButton = gm->Eng_Btn->get<Button>()) engineButton->press();
+    // The water tank's spray is switched on by hand once the tank is on.
+    if (shown(gm->Water_Btn))
+        if (Button* water = gm->Water_Btn->get<Button>()) water->press();
 
     Object* vehicle = engine_.findWithTag("Player");
     if (!vehicle) return release();

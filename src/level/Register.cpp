@@ -3,6 +3,7 @@
 #include "level/EngineIgnition.h"
 #include "level/GameManager.h"
 #include "level/Recover.h"
+#include "level/ShowTogether.h"
 #include "level/Speedometer.h"
 #include "level/VolumeSetting.h"
 
@@ -12,6 +13,7 @@ void registerLevelClasses(Registry& r) {
     r.add<GameManager>("GameManager");
     r.add<EngineIgnition>("EngineIgnition");
     r.add<Recover>("Recover");
+    r.add<ShowTogether>("ShowTogether");
     r.add<Speedometer>("Speedometer");
     r.add<VolumeSetting>("VolumeSetting");
 }

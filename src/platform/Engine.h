@@ -102,6 +102,7 @@ class Engine {
     void frame(double frameTime);
     // Bumped whenever the set of objects or their activity changes.
     void structureChanged() { ++structureVersion_; }
+    std::uint64_t structureVersion() const { return structureVersion_; }
 
     // --- quitting
     void quit(int exitCode = 0);

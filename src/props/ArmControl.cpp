@@ -10,7 +10,6 @@ namespace furrow {
 void ArmControl::update() {
     Slider* slider = HandSlider.get();
     if (!slider) return;
-    const float before = slider->value();
     if (HandUp) {
         slider->setValue(slider->value() + raiseStep_);
         logLine("Up");
@@ -18,8 +17,6 @@ void ArmControl::update() {
     }
     if (HandDown) slider->setValue(slider->value() - 0.01f);
     if (wrapsAtTop_ && slider->value() >= 0.9f) slider->setValue(0.0f);
-    // The arm follows the slider whenever it moves.
-    if (slider->value() != before) ApplyAnim();
 }
 
 void ArmControl::ApplyAnim() {

@@ -24,6 +24,9 @@ class ArmControl : public Component {
     void PointUp_elbowReverseanim() { HandUp = false; }
     void PointDown_elbowanim() { HandDown = true; }
     void PointDown_elbowReverseanim() { HandDown = false; }
+    // Hands the slider's value to the arm in play. The scene binds it to the
+    // slider's change event, so the arm follows every change, the buttons',
+    // the field rules' and a drag alike.
     void ApplyAnim();
 
   protected:

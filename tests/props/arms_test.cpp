@@ -20,6 +20,10 @@ class ArmsTest : public ::testing::Test, public LevelFixture {
         Slider& slider = s.add<Slider>();
         Arm& arm = o.add<Arm>();
         arm.HandSlider = &slider;
+        // As the scene wires it: the arm follows every change of the slider.
+        slider.onValueChanged.target = &o;
+        slider.onValueChanged.component = arm.classInfo()->name;
+        slider.onValueChanged.operation = "ApplyAnim";
         o.setActive(true);
         slider.setValue(start);
         frames(1);
@@ -74,7 +78,11 @@ TEST_F(ArmsTest, TheArmOfTheVehicleInPlayFollowsTheSlider) {
     arm.PointUp_elbowanim();
     frames(1);
     EXPECT_NEAR(anim.getFloat("HandDown"), 0.33f, 1e-5f);
-    EXPECT_EQ(logLines().back(), "hand2");
+    // The slider's change event runs inside the raise step, before its "Up".
+    const auto& log = logLines();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "hand2");
+    EXPECT_EQ(log.back(), "Up");
 }
 
 } // namespace

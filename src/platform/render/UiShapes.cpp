@@ -128,6 +128,18 @@ const Icon kIcons[] = {
      },
      ""},
     {"arrow_right", nullptr, "arrow_left"},
+    {"arrow_up",
+     [](IconPen& d) {
+         d.polygon({{0.0f, -0.85f}, {0.68f, -0.1f}, {-0.68f, -0.1f}});
+         d.box({0.0f, 0.3f}, {0.2f, 0.5f}, 0.06f);
+     },
+     ""},
+    {"arrow_down",
+     [](IconPen& d) {
+         d.polygon({{0.0f, 0.85f}, {-0.68f, 0.1f}, {0.68f, 0.1f}});
+         d.box({0.0f, -0.3f}, {0.2f, 0.5f}, 0.06f);
+     },
+     ""},
     {"lock",
      [](IconPen& d) {
          d.arc({0.0f, -0.22f}, 0.36f, 0.16f, kPi / 2.0f, 0.0f);

@@ -98,19 +98,15 @@ struct Tree {
     std::vector<UiElement> elements;
 };
 
-void findCanvases(Object& o, Vec2 window, std::vector<Tree>& trees) {
+// A canvas below another one is an ordinary element of the outer tree.
+void findCanvases(Object& o, std::vector<const Canvas*>& out) {
     if (!o.activeInHierarchy()) return;
     if (const Canvas* c = o.get<Canvas>(); c && c->enabled()) {
-        Tree tree;
-        tree.canvas = c;
-        std::vector<ValueShown> shown;
-        layTree(o, *c, ScreenRect{Vec2(0.0f), window}, Vec2(c->scaleFor(window)), true, shown,
-                tree.elements);
-        trees.push_back(std::move(tree));
+        out.push_back(c);
         return;
     }
     for (Object* child : o.children())
-        findCanvases(*child, window, trees);
+        findCanvases(*child, out);
 }
 
 bool hasControl(const Object& o) {
@@ -166,10 +162,23 @@ void Canvas::describe(ClassBuilder<Canvas>& c) {
         .field("navigation", &Canvas::navigation);
 }
 
-std::vector<UiElement> layoutUi(const Engine& engine, Vec2 windowSize) {
-    std::vector<Tree> trees;
+std::vector<const Canvas*> findUiCanvases(const Engine& engine) {
+    std::vector<const Canvas*> canvases;
     for (Object* root : engine.allRoots())
-        findCanvases(*root, windowSize, trees);
+        findCanvases(*root, canvases);
+    return canvases;
+}
+
+std::vector<UiElement> layoutUi(const std::vector<const Canvas*>& canvases, Vec2 windowSize) {
+    std::vector<Tree> trees;
+    for (const Canvas* c : canvases) {
+        Tree tree;
+        tree.canvas = c;
+        std::vector<ValueShown> shown;
+        layTree(c->object(), *c, ScreenRect{Vec2(0.0f), windowSize}, Vec2(c->scaleFor(windowSize)),
+                true, shown, tree.elements);
+        trees.push_back(std::move(tree));
+    }
     std::stable_sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) {
         return a.canvas->sortOrder < b.canvas->sortOrder;
     });
@@ -177,6 +186,10 @@ std::vector<UiElement> layoutUi(const Engine& engine, Vec2 windowSize) {
     for (Tree& t : trees)
         out.insert(out.end(), t.elements.begin(), t.elements.end());
     return out;
+}
+
+std::vector<UiElement> layoutUi(const Engine& engine, Vec2 windowSize) {
+    return layoutUi(findUiCanvases(engine), windowSize);
 }
 
 bool takesTouches(const Object& o) {

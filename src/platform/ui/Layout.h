@@ -73,9 +73,16 @@ struct UiElement {
     Vec2 scale{1.0f}; // window pixels per reference pixel, with the objects' own scale
 };
 
-// Every active object under an enabled canvas, back to front: canvases by
-// sort order (hierarchy order among equals), hierarchy order within each.
-// The pointers hold until objects change.
+// The canvases at the roots of UI trees: enabled, on active objects and not
+// inside another canvas, in hierarchy order. The search visits every object
+// of the scene; the answer holds until the engine's structure changes.
+std::vector<const Canvas*> findUiCanvases(const Engine& engine);
+
+// Every active object under those canvases, back to front: canvases by sort
+// order (hierarchy order among equals), hierarchy order within each. The
+// pointers hold until objects change.
+std::vector<UiElement> layoutUi(const std::vector<const Canvas*>& canvases, Vec2 windowSize);
+// The same for the canvases found now.
 std::vector<UiElement> layoutUi(const Engine& engine, Vec2 windowSize);
 
 // Whether touches stop at this object: its image decides when it has one

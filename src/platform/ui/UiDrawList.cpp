@@ -31,9 +31,11 @@ Vec4 controlTint(const Object& o, Vec4 color) {
 
 std::vector<UiDrawItem> collectUiDrawList(Engine& engine, Vec2 windowSize) {
     std::vector<UiDrawItem> items;
-    const UiSystem* ui = engine.system<UiSystem>();
+    UiSystem* ui = engine.system<UiSystem>();
     const Button* focus = ui ? ui->focused() : nullptr;
-    for (const UiElement& e : layoutUi(engine, windowSize)) {
+    const std::vector<UiElement> layout =
+        ui ? layoutUi(ui->canvases(), windowSize) : layoutUi(engine, windowSize);
+    for (const UiElement& e : layout) {
         const Object& o = *e.object;
         const Image* image = o.get<Image>();
         if (image && !image->enabled()) image = nullptr;

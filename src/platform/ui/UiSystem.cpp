@@ -22,8 +22,16 @@ UiSystem::~UiSystem() {
     engine_.removeSystem(*this);
 }
 
+const std::vector<const Canvas*>& UiSystem::canvases() {
+    if (canvasesVersion_ != engine_.structureVersion()) {
+        canvases_ = findUiCanvases(engine_);
+        canvasesVersion_ = engine_.structureVersion();
+    }
+    return canvases_;
+}
+
 void UiSystem::relayout() {
-    layout_ = layoutUi(engine_, engine_.input().screenSize);
+    layout_ = layoutUi(canvases(), engine_.input().screenSize);
     targets_.clear();
     for (const UiElement& e : layout_)
         if (takesTouches(*e.object)) targets_.push_back(e.rect);
@@ -51,6 +59,8 @@ void UiSystem::frameBegin() {
 }
 
 void UiSystem::sceneUnloading(Scene&) {
+    canvases_.clear();
+    canvasesVersion_ = 0;
     presses_.clear();
     overUi_.clear();
     targets_.clear();

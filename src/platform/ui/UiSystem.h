@@ -43,6 +43,10 @@ class UiSystem : public System {
     // UI was laid out at the start of this frame.
     bool uiAt(Vec2 windowPoint) const;
 
+    // The canvases of the UI trees, searched again only when the engine's
+    // structure has changed since: the search visits every object.
+    const std::vector<const Canvas*>& canvases();
+
     // The button with the keyboard focus (shown in the draw list), or null.
     Button* focused() const;
     void setFocus(Button* button) { focus_ = button; }
@@ -68,8 +72,10 @@ class UiSystem : public System {
     void back();
 
     Engine& engine_;
-    std::vector<UiElement> layout_;   // valid during frameBegin only
-    std::vector<ScreenRect> targets_; // rects that take touches, for uiAt()
+    std::vector<const Canvas*> canvases_;
+    std::uint64_t canvasesVersion_ = 0; // the engine's structure they were found in
+    std::vector<UiElement> layout_;     // valid during frameBegin only
+    std::vector<ScreenRect> targets_;   // rects that take touches, for uiAt()
     std::map<int, Press> presses_;
     std::map<int, bool> overUi_;
     Handle<Button> focus_;

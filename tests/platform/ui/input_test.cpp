@@ -133,6 +133,32 @@ TEST_F(InputTest, AButtonClicksOnlyOnAReleaseOverIt) {
     EXPECT_TRUE(journal().empty());
 }
 
+TEST_F(InputTest, CanvasesThatComeAndGoTakeTouchesFromTheNextFrame) {
+    // An overlay canvas, off at first, as a root before the menu's.
+    load(scene(button("Lower", {0, 0}, {200, 200})).insert(1, R"(
+      {"name": "Overlay", "active": false, "components": [{"type": "Canvas", "sortOrder": 1}],
+       "children": [)" + button("Upper", {0, 0}, {200, 200}) + "]},"));
+    auto clicked = [&] {
+        journal().clear();
+        tap({100, 100});
+        return journal();
+    };
+    EXPECT_EQ(clicked(), Journal{"Controller.named Lower"});
+    find("Overlay").setActive(true);
+    EXPECT_EQ(clicked(), Journal{"Controller.named Upper"});
+    find("Overlay").get<Canvas>()->setEnabled(false);
+    EXPECT_EQ(clicked(), Journal{"Controller.named Lower"});
+
+    // A canvas made in play, with a panel over the buttons.
+    Object& late = engine.createObject("Late");
+    late.add<Canvas>().sortOrder = 2;
+    engine.createObject("Panel", &late).add<Image>();
+    EXPECT_EQ(clicked(), Journal{});
+    engine.destroy(late);
+    frames(1);
+    EXPECT_EQ(clicked(), Journal{"Controller.named Lower"});
+}
+
 TEST_F(InputTest, PressesInOneFrameSeeTheScreenThatTheFirstOneOpened) {
     load(R"([{"name": "Controller", "components": [{"type": "Probe"}]},
       {"name": "Menu", "components": [{"type": "Canvas"},
