@@ -15,7 +15,8 @@ using namespace furrow::test;
 namespace {
 
 // Points every two metres along the way a tractor drives: from the start
-// past each checkpoint to the bay, or across the field of a farming level.
+// past each checkpoint (a truck's or bus's too) to the bay, or across the
+// field of a farming level.
 std::vector<Vec3> wayOf(Play& play, int level) {
     const std::string root = "Levels/Level" + std::to_string(level);
     std::vector<Vec3> stops{play.at(root + "/Start").localPosition};
@@ -31,8 +32,8 @@ std::vector<Vec3> wayOf(Play& play, int level) {
         for (float x = -half.x; x <= half.x; x += 2.0f)
             for (float z = -half.z; z <= half.z; z += 2.0f)
                 way.push_back(field->position() + Vec3(x, 0.0f, z));
-    } else {
-        way.push_back(play.at(root + "/Site/Parking/Finish").position());
+    } else if (Object* finish = play.engine.scene().find(root + "/Site/Parking/Finish")) {
+        way.push_back(finish->position());
     }
     return way;
 }
@@ -40,7 +41,7 @@ std::vector<Vec3> wayOf(Play& play, int level) {
 } // namespace
 
 TEST(LevelAnimals, HerdsWanderOnTheirPaddocksOffTheTractorsWay) {
-    for (int level : {2, 4, 9, 16, 17, 18, 19, 20, 21, 22, 23}) {
+    for (int level : {2, 4, 6, 9, 12, 16, 17, 18, 19, 20, 21, 22, 23}) {
         SCOPED_TRACE("level " + std::to_string(level));
         Play play;
         play.level(level);

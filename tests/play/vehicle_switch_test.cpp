@@ -4,6 +4,7 @@
 #include "missions/Control.h"
 #include "platform/Ui.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "play/PlayFixture.h"
 #include "props/BusMoveForward.h"
 #include "props/BusMoveForwardPlayer.h"
@@ -160,5 +161,32 @@ TEST(LevelOneOpening, TwoShotsThenTheDrivingCameraAndTheOverlay) {
         EXPECT_EQ(shown(play, opening + "Children"), m.people);
         EXPECT_EQ(shown(play, "Canvas_Game"), m.overlay);
         EXPECT_TRUE(shown(play, "RC_Cam"));
+    }
+}
+
+TEST(VehicleSwitch, TheTrucksHazardsCostHealthOrEndTheRun) {
+    struct Case {
+        const char* hazard;
+        float health;
+        bool fails;
+    };
+    // {what the truck is put into, its health after, the level fails}
+    for (Case c : {Case{"Ending/Puddle1", 65.0f, false}, Case{"Ending/Pond", 100.0f, true},
+                   Case{"Meadow/Herd", 100.0f, true}}) {
+        SCOPED_TRACE(c.hazard);
+        Play play;
+        play.level(6);
+        Object& truck = play.at("Levels/Level6/Site/Depot/Truck");
+        ASSERT_TRUE(autoplayUntil(play, 120.0, [&] { return truck.activeInHierarchy(); }));
+        play.autopilot.setEnabled(false);
+        teleport(truck, play.at(std::string("Levels/Level6/Site/") + c.hazard).position(),
+                 truck.rotation());
+        play.run(0.3);
+        EXPECT_FLOAT_EQ(truck.get<Control>()->CarHealth, c.health);
+        EXPECT_FLOAT_EQ(play.at("Levels/Level6/Site/Depot/Truck/Gauge/Health/Bar/Fill")
+                            .get<Image>()
+                            ->fillAmount,
+                        c.health / 100.0f);
+        EXPECT_EQ(shown(play, "Canvas_Panels/FailedPanel"), c.fails);
     }
 }
