@@ -80,7 +80,9 @@ TEST_F(GameManagerTest, TableTimesAndLevelPaths) {
         EXPECT_EQ(named("RC_Cam/Camera").get<Camera>()->farClipPlane, c.farming ? 10.0f : 1000.0f);
         frames(1);
         EXPECT_EQ(GameManager::m_startTimer, !c.farming) << c.level;
-        if (!c.farming) EXPECT_EQ(timerText(), c.firstFrame) << c.level;
+        if (!c.farming) {
+            EXPECT_EQ(timerText(), c.firstFrame) << c.level;
+        }
         if (c.farming) {
             EXPECT_TRUE(named("messages").activeSelf());
             frames(120);
@@ -118,7 +120,9 @@ TEST_F(GameManagerTest, ButtonsByName) {
         gm.GameManger_Function(c.name);
         EXPECT_EQ(engine.timeScale(), c.scale) << c.name;
         EXPECT_EQ(audioPaused(), c.audioPausedAfter) << c.name;
-        if (*c.shown) EXPECT_TRUE(named(c.shown).activeSelf()) << c.name;
+        if (*c.shown) {
+            EXPECT_TRUE(named(c.shown).activeSelf()) << c.name;
+        }
         EXPECT_FALSE(engine.pendingScene()) << c.name;
     }
     EXPECT_FALSE(named("Pause").activeSelf());
