@@ -5,6 +5,7 @@
 #include "level/Recover.h"
 #include "level/ShowTogether.h"
 #include "level/Speedometer.h"
+#include "level/VehicleVoice.h"
 #include "level/VolumeSetting.h"
 
 namespace furrow {
@@ -15,6 +16,7 @@ void registerLevelClasses(Registry& r) {
     r.add<Recover>("Recover");
     r.add<ShowTogether>("ShowTogether");
     r.add<Speedometer>("Speedometer");
+    r.add<VehicleVoice>("VehicleVoice");
     r.add<VolumeSetting>("VolumeSetting");
 }
 

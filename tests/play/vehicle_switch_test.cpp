@@ -3,6 +3,7 @@
 
 #include "missions/Control.h"
 #include "platform/Ui.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "play/PlayFixture.h"
@@ -72,6 +73,8 @@ TEST(VehicleSwitch, TheTruckTakesOverAtTheDepotAndItsScriptedDriveWinsLevelSix) 
     EXPECT_TRUE(shown(play, depot + "TruckCam"));
     EXPECT_FALSE(shown(play, "RC_Cam"));
     EXPECT_EQ(play.engine.findWithTag("Player"), &truck);
+    EXPECT_EQ(play.at("EngineSounds/Sound_eff").get<AudioSource>()->clip, "truck_engine");
+    EXPECT_EQ(play.at("EngineSounds/Sound_eff2").get<AudioSource>()->clip, "engine_idle");
 
     // On to the mill: its drive-on line hands the truck to the script, the
     // convoy leaves ahead of it and the stop line parks it.
