@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 #include "platform/Store.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -11,27 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A scratch folder for one benchmark, removed afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "furrow-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using furrow::test::TempFolder;
 
 // 1,000 changed values, then one flush to disk.
 void BM_ThousandWritesThenFlush(benchmark::State& state) {
