@@ -63,6 +63,21 @@ float axleSpan(Object& vehicle) {
     return front - rear;
 }
 
+// How tightly a vehicle can turn at walking pace: the radius of its circle.
+float turningRadius(Object& vehicle, float fallbackAxles) {
+    const Vehicle* car = vehicle.get<Vehicle>();
+    const float span = axleSpan(vehicle);
+    const float axles = span > 0.0f ? span : fallbackAxles;
+    return axles / std::tan(glm::radians(car ? car->maxSteerAngle : 35.0f));
+}
+
+// Whether a point (in the vehicle's own axes) lies inside one of its two
+// turning circles: no steering reaches it without first making room.
+bool insideTurn(Vec3 local, float radius) {
+    const float side = std::abs(local.x);
+    return side > 1e-3f && (local.x * local.x + local.z * local.z) / (2.0f * side) < radius;
+}
+
 } // namespace
 
 Autopilot::Autopilot(Engine& engine) : engine_(engine) {
@@ -86,6 +101,7 @@ void Autopilot::sceneLoaded(Scene&) {
     decidedAt_ = 0.0;
     cones_ = 0;
     routeStart_.reset();
+    setAside_.clear();
 }
 
 std::string Autopilot::resultLine() const {
@@ -162,7 +178,7 @@ void Autopilot::frameBegin() {
     const MyPathManager* path = MyPathManager::_instance.get();
     const bool atLastCheckpoint = path && path->count >= path->count1 - 1;
     if (levels::isFarmingIndex(gm->levelno) && atLastCheckpoint) {
-        Object* patch = nextPatch(*vehicle);
+        Object* patch = nextPatch(*vehicle, turningRadius(*vehicle, wheelBase));
         if (!patch) return release();
         return drive(*vehicle, vehicle->position(), *patch, nullptr);
     }
@@ -180,29 +196,42 @@ void Autopilot::frameBegin() {
     drive(*vehicle, from, target, after);
 }
 
-Object* Autopilot::nextPatch(const Object& vehicle) {
+Object* Autopilot::nextPatch(const Object& vehicle, float radius) {
+    const double now = engine_.time().gameTime;
+    // A patch it has chased too long is set aside for a while, so that one
+    // awkward patch cannot hold the whole field up.
+    if (patch_ && workable(*patch_) && now - patchSince_ > patchPatience) {
+        setAside_.push_back({patch_, now + patchPatience});
+        patch_ = nullptr;
+    }
     if (patch_ && workable(*patch_)) return patch_.get();
+    std::erase_if(setAside_, [&](const SetAside& s) { return !s.patch || s.until <= now; });
+    auto setAside = [&](const Object& o) {
+        return std::any_of(setAside_.begin(), setAside_.end(),
+                           [&](const SetAside& s) { return s.patch.get() == &o; });
+    };
     patch_ = nullptr;
     const Vec3 at = vehicle.position();
-    const Vec3 ahead = vehicle.forward();
+    const Quat facing = glm::inverse(vehicle.rotation());
     float best = 0.0f;
     for (Object* root : engine_.scene().roots())
         forEachInTree(*root, [&](Object& o) {
-            if (!workable(o)) return;
-            Vec3 to = o.position() - at;
+            if (!workable(o) || setAside(o)) return;
+            Vec3 to = facing * (o.position() - at);
             to.y = 0.0f;
             const float distance = glm::length(to);
-            // Turning costs: a patch behind needs a wide loop.
+            // Turning costs: a patch behind needs a wide loop, and one inside
+            // the turning circle a loop out and back.
             const float turn =
-                distance > 0.01f
-                    ? std::acos(std::clamp(glm::dot(to / distance, ahead), -1.0f, 1.0f))
-                    : 0.0f;
-            const float cost = distance + 6.0f * turn;
+                distance > 0.01f ? std::acos(std::clamp(to.z / distance, -1.0f, 1.0f)) : 0.0f;
+            float cost = distance + 6.0f * turn;
+            if (insideTurn(to, radius)) cost += 4.0f * radius;
             if (!patch_ || cost < best) {
                 patch_ = &o;
                 best = cost;
             }
         });
+    patchSince_ = now;
     return patch_.get();
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace furrow {
 
@@ -31,8 +32,9 @@ class Autopilot : public System {
     float parkKmh = 6.0f;    // speed for the last metres to a post or into the parking area
     float lookAhead =
         5.0f; // metres: how far along the route ahead of the vehicle it aims, at least
-    float wheelBase = 2.3f;     // metres between the axles, for a vehicle without wheels
-    double giveUpAfter = 900.0; // seconds of frame time in one scene before it gives up
+    float wheelBase = 2.3f;      // metres between the axles, for a vehicle without wheels
+    double giveUpAfter = 900.0;  // seconds of frame time in one scene before it gives up
+    double patchPatience = 20.0; // seconds of game time it chases one field patch
 
     // The outcome of the level in play, once decided.
     bool decided() const { return outcome_.has_value(); }
@@ -49,7 +51,7 @@ class Autopilot : public System {
     void drive(Object& vehicle, Vec3 from, const Object& target, const Object* after);
     // The field patch to work next: the one kept until it is worked, else
     // the cheapest to reach (near and ahead).
-    Object* nextPatch(const Object& vehicle);
+    Object* nextPatch(const Object& vehicle, float turningRadius);
     void release();
     void decide(bool won, std::string why);
 
@@ -64,6 +66,12 @@ class Autopilot : public System {
     int cones_ = 0;
     std::optional<Vec3> routeStart_; // where the vehicle stood when the autopilot took over
     Handle<Object> patch_;           // the field patch it is driving to
+    double patchSince_ = 0.0;        // game time it was chosen
+    struct SetAside {
+        Handle<Object> patch;
+        double until = 0.0; // game time
+    };
+    std::vector<SetAside> setAside_; // patches chased too long, left for later
 };
 
 // Adds the script command "autoplay SECONDS": the autopilot drives until the

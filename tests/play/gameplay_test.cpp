@@ -175,6 +175,41 @@ TEST(Autopilot, WorksTheFarmingFieldsWithinTheirTimes) {
     }
 }
 
+TEST(Autopilot, WorksAFieldWhateverWayItIsTurned) {
+    // Turned these ways, a patch came to lie inside the tractor's turning
+    // circle and the autopilot circled it until the time ran out.
+    struct Case {
+        int level;
+        float degrees;
+    };
+    for (Case c : {Case{16, 25.0f}, Case{16, -65.0f}, Case{17, 15.0f}, Case{17, -55.0f}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " turned " + std::to_string(c.degrees));
+        Play play;
+        play.level(c.level);
+        Object& field = play.at("Levels/Level" + std::to_string(c.level) + "/Site/Field");
+        field.localRotation = eulerDegrees(Vec3(0.0f, c.degrees, 0.0f)) * field.localRotation;
+        play.autoplay(250.0);
+        EXPECT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
+    }
+}
+
+TEST(Autopilot, LeavesAPatchItCannotWorkForLater) {
+    Play play;
+    play.level(16);
+    // The patch nearest to where the work starts, lifted out of reach: it is
+    // the first one chased, and chasing it for ever would lose the level.
+    const Vec3 start = MyPathManager::_instance->CkManagerChilds.back()->position();
+    Object* lifted = nullptr;
+    for (Object* patch : play.at("Levels/Level16/Site/Field/Patches").children())
+        if (!lifted ||
+            glm::distance(patch->position(), start) < glm::distance(lifted->position(), start))
+            lifted = patch;
+    ASSERT_NE(lifted, nullptr);
+    lifted->setPosition(lifted->position() + Vec3(0.0f, 6.0f, 0.0f));
+    play.autoplay(250.0);
+    EXPECT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
+}
+
 TEST(GamePlayScene, TheFifthConeFailsTheLevel) {
     Play play;
     GameManager& gm = play.level(1);
