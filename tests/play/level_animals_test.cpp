@@ -28,10 +28,12 @@ std::vector<Vec3> wayOf(Play& play, int level) {
             way.push_back(glm::mix(stops[i - 1], stops[i], t));
     way.push_back(stops.back());
     if (Object* field = play.engine.scene().find(root + "/Site/Field/Area")) {
-        const Vec3 half = field->get<BoxCollider>()->size * 0.5f;
+        const BoxCollider& area = *field->get<BoxCollider>();
+        const Vec3 half = area.size * 0.5f;
+        // The field as it lies, turned with its object.
         for (float x = -half.x; x <= half.x; x += 2.0f)
             for (float z = -half.z; z <= half.z; z += 2.0f)
-                way.push_back(field->position() + Vec3(x, 0.0f, z));
+                way.push_back(field->transformPoint(area.center + Vec3(x, -area.center.y, z)));
     } else if (Object* finish = play.engine.scene().find(root + "/Site/Parking/Finish")) {
         way.push_back(finish->position());
     }
