@@ -11,6 +11,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "support/ModelParts.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -20,6 +21,8 @@
 namespace furrow {
 namespace {
 
+using test::modelPart;
+
 std::unique_ptr<Window> openBenchWindow(benchmark::State& state) {
     WindowSettings settings;
     settings.hidden = true;
@@ -28,15 +31,6 @@ std::unique_ptr<Window> openBenchWindow(benchmark::State& state) {
     std::unique_ptr<Window> window = Window::open(settings, error);
     if (!window) state.SkipWithError(("no window: " + error).c_str());
     return window;
-}
-
-ModelPart part(Shape shape, Vec3 size, Vec3 position, Vec4 color) {
-    ModelPart p;
-    p.shape = shape;
-    p.size = size;
-    p.position = position;
-    p.material.color = color;
-    return p;
 }
 
 // A farm level's worth of props: ground, then 1,000 objects of 3 parts each
@@ -52,7 +46,8 @@ void buildBusyLevel(Engine& engine) {
     camera.add<Camera>().farClipPlane = 400.0f;
 
     Model& ground = scene->create("Ground").add<Model>();
-    ModelPart tiles = part(Shape::Tiles, Vec3(600, 1, 600), Vec3(0), Vec4(0.49f, 0.78f, 0.31f, 1));
+    ModelPart tiles =
+        modelPart(Shape::Tiles, Vec3(600, 1, 600), Vec3(0), Vec4(0.49f, 0.78f, 0.31f, 1));
     tiles.tiles = Vec2(150, 150);
     ground.parts.push_back(tiles);
     ground.castShadows = false;
@@ -64,28 +59,28 @@ void buildBusyLevel(Engine& engine) {
             Model& m = o.add<Model>();
             switch ((row + col) % 3) {
             case 0: // a traffic cone
-                m.parts = {
-                    part(Shape::Box, Vec3(0.7f, 0.08f, 0.7f), Vec3(0, 0.04f, 0),
-                         Vec4(0.17f, 0.17f, 0.17f, 1)),
-                    part(Shape::Cone, Vec3(0.55f, 0.9f, 0.55f), Vec3(0, 0.5f, 0),
-                         Vec4(1, 0.48f, 0.1f, 1)),
-                    part(Shape::Cylinder, Vec3(0.4f, 0.14f, 0.4f), Vec3(0, 0.45f, 0), Vec4(1))};
+                m.parts = {modelPart(Shape::Box, Vec3(0.7f, 0.08f, 0.7f), Vec3(0, 0.04f, 0),
+                                     Vec4(0.17f, 0.17f, 0.17f, 1)),
+                           modelPart(Shape::Cone, Vec3(0.55f, 0.9f, 0.55f), Vec3(0, 0.5f, 0),
+                                     Vec4(1, 0.48f, 0.1f, 1)),
+                           modelPart(Shape::Cylinder, Vec3(0.4f, 0.14f, 0.4f), Vec3(0, 0.45f, 0),
+                                     Vec4(1))};
                 break;
             case 1: // a tree
-                m.parts = {part(Shape::Cylinder, Vec3(0.5f, 2.4f, 0.5f), Vec3(0, 1.2f, 0),
-                                Vec4(0.54f, 0.35f, 0.21f, 1)),
-                           part(Shape::Cone, Vec3(3.2f, 3.4f, 3.2f), Vec3(0, 3.4f, 0),
-                                Vec4(0.25f, 0.6f, 0.23f, 1)),
-                           part(Shape::Sphere, Vec3(1.6f), Vec3(0, 5.0f, 0),
-                                Vec4(0.31f, 0.69f, 0.26f, 1))};
+                m.parts = {modelPart(Shape::Cylinder, Vec3(0.5f, 2.4f, 0.5f), Vec3(0, 1.2f, 0),
+                                     Vec4(0.54f, 0.35f, 0.21f, 1)),
+                           modelPart(Shape::Cone, Vec3(3.2f, 3.4f, 3.2f), Vec3(0, 3.4f, 0),
+                                     Vec4(0.25f, 0.6f, 0.23f, 1)),
+                           modelPart(Shape::Sphere, Vec3(1.6f), Vec3(0, 5.0f, 0),
+                                     Vec4(0.31f, 0.69f, 0.26f, 1))};
                 break;
             default: // a hay bale on a pallet with a marker
-                m.parts = {part(Shape::Box, Vec3(1.8f, 0.2f, 1.8f), Vec3(0, 0.1f, 0),
-                                Vec4(0.6f, 0.45f, 0.3f, 1)),
-                           part(Shape::Cylinder, Vec3(1.6f, 1.5f, 1.6f), Vec3(0, 1.0f, 0),
-                                Vec4(0.91f, 0.77f, 0.36f, 1)),
-                           part(Shape::Wedge, Vec3(0.6f), Vec3(0.6f, 2.0f, 0),
-                                Vec4(0.85f, 0.2f, 0.2f, 1))};
+                m.parts = {modelPart(Shape::Box, Vec3(1.8f, 0.2f, 1.8f), Vec3(0, 0.1f, 0),
+                                     Vec4(0.6f, 0.45f, 0.3f, 1)),
+                           modelPart(Shape::Cylinder, Vec3(1.6f, 1.5f, 1.6f), Vec3(0, 1.0f, 0),
+                                     Vec4(0.91f, 0.77f, 0.36f, 1)),
+                           modelPart(Shape::Wedge, Vec3(0.6f), Vec3(0.6f, 2.0f, 0),
+                                     Vec4(0.85f, 0.2f, 0.2f, 1))};
             }
         }
     engine.loadSceneNow(std::move(scene));

@@ -8,6 +8,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "support/ModelParts.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +58,7 @@ class DrawingTest : public ::testing::Test, public EngineFixture {
         Object& o = engine.createObject(name);
         o.localPosition = position;
         Model& m = o.add<Model>();
-        ModelPart p;
-        p.size = size;
-        p.material.color = color;
-        m.parts.push_back(p);
+        m.parts.push_back(modelPart(Shape::Box, size, Vec3(0.0f), color));
         return m;
     }
     Model& ground(float y, Vec4 color) {

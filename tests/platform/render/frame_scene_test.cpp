@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FrameScene.h"
 #include "platform/render/Particles.h"
+#include "support/ModelParts.h"
 #include "support/Probe.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,15 +11,6 @@ using namespace furrow;
 using namespace furrow::test;
 
 namespace {
-
-ModelPart part(Shape shape, Vec3 size, Vec3 position = Vec3(0.0f), Vec4 color = Vec4(1.0f)) {
-    ModelPart p;
-    p.shape = shape;
-    p.size = size;
-    p.position = position;
-    p.material.color = color;
-    return p;
-}
 
 class FrameSceneTest : public ::testing::Test, public EngineFixture {
   protected:
@@ -33,7 +25,7 @@ TEST_F(FrameSceneTest, PlacesPartsThroughTheHierarchy) {
     root.localScale = Vec3(2);
     Object& child = engine.createObject("Child", &root);
     child.localPosition = Vec3(0, 0, 1);
-    child.add<Model>().parts = {part(Shape::Box, Vec3(1, 2, 3), Vec3(0, 1, 0))};
+    child.add<Model>().parts = {modelPart(Shape::Box, Vec3(1, 2, 3), Vec3(0, 1, 0))};
     scene.gather(engine);
     ASSERT_EQ(scene.parts.size(), 1u);
     const PlacedPart& p = scene.parts[0];
@@ -48,13 +40,14 @@ TEST_F(FrameSceneTest, PlacesPartsThroughTheHierarchy) {
 
 TEST_F(FrameSceneTest, SkipsWhatIsNotShownAndCountsEveryObject) {
     Object& shown = engine.createObject("Shown");
-    shown.add<Model>().parts = {part(Shape::Cone, Vec3(1))};
+    shown.add<Model>().parts = {modelPart(Shape::Cone, Vec3(1))};
     Object& hidden = engine.createObject("Hidden");
-    hidden.add<Model>().parts = {part(Shape::Box, Vec3(1))};
-    engine.createObject("UnderHidden", &hidden).add<Model>().parts = {part(Shape::Box, Vec3(1))};
+    hidden.add<Model>().parts = {modelPart(Shape::Box, Vec3(1))};
+    engine.createObject("UnderHidden", &hidden).add<Model>().parts = {
+        modelPart(Shape::Box, Vec3(1))};
     hidden.setActive(false);
     Object& off = engine.createObject("Off");
-    off.add<Model>().parts = {part(Shape::Box, Vec3(1))};
+    off.add<Model>().parts = {modelPart(Shape::Box, Vec3(1))};
     off.get<Model>()->setEnabled(false);
     scene.gather(engine);
     ASSERT_EQ(scene.parts.size(), 1u);
@@ -65,8 +58,8 @@ TEST_F(FrameSceneTest, SkipsWhatIsNotShownAndCountsEveryObject) {
 
 TEST_F(FrameSceneTest, ReusesMeshesAndGivesRoundShapesAFarVersion) {
     Model& m = engine.createObject("Props").add<Model>();
-    m.parts = {part(Shape::Cylinder, Vec3(1)), part(Shape::Cylinder, Vec3(2)),
-               part(Shape::Cylinder, Vec3(1)), part(Shape::Box, Vec3(1))};
+    m.parts = {modelPart(Shape::Cylinder, Vec3(1)), modelPart(Shape::Cylinder, Vec3(2)),
+               modelPart(Shape::Cylinder, Vec3(1)), modelPart(Shape::Box, Vec3(1))};
     m.parts[2].segments = 20;
     scene.gather(engine);
     const auto& p = scene.parts;
@@ -87,8 +80,9 @@ TEST_F(FrameSceneTest, FindsCamerasLightingEffectsAndSeeThroughParts) {
     sun.localRotation = eulerDegrees(Vec3(90, 0, 0)); // straight down
     sun.add<Sun>().intensity = 0.5f;
     Object& glass = engine.createObject("Glass");
-    glass.add<Model>().parts = {part(Shape::Box, Vec3(1), Vec3(0), Vec4(0.5f, 0.8f, 1.0f, 0.5f)),
-                                part(Shape::Tiles, Vec3(4, 0, 4))};
+    glass.add<Model>().parts = {
+        modelPart(Shape::Box, Vec3(1), Vec3(0), Vec4(0.5f, 0.8f, 1.0f, 0.5f)),
+        modelPart(Shape::Tiles, Vec3(4, 0, 4))};
     engine.createObject("Idle").add<ParticleEmitter>();
     Object& busyObject = engine.createObject("Busy");
     busyObject.setActive(false);
