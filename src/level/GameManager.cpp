@@ -26,10 +26,6 @@ Store& store() {
     return Engine::current().store();
 }
 
-void setActive(const Handle<Object>& o, bool active) {
-    if (Object* p = o.get()) p->setActive(active);
-}
-
 template <class T> T* at(const std::vector<T>& v, int i) {
     return i >= 0 && static_cast<std::size_t>(i) < v.size() ? const_cast<T*>(&v[std::size_t(i)])
                                                             : nullptr;

@@ -4,7 +4,7 @@ namespace furrow {
 
 void ShowTogether::show(bool shown) {
     for (const Handle<Object>& o : objects)
-        if (Object* p = o.get()) p->setActive(shown);
+        setActive(o, shown);
 }
 
 void ShowTogether::describe(ClassBuilder<ShowTogether>& c) {

@@ -23,10 +23,6 @@ Store& store() {
     return Engine::current().store();
 }
 
-void setActive(const Handle<Object>& object, bool active) {
-    if (Object* o = object.get()) o->setActive(active);
-}
-
 template <class T> T* entry(const std::vector<Handle<T>>& list, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
     return list[static_cast<std::size_t>(index)].get();

@@ -15,10 +15,6 @@ namespace furrow {
 
 namespace {
 
-void setActive(const Handle<Object>& o, bool active) {
-    if (Object* p = o.get()) p->setActive(active);
-}
-
 void setActive(const Handle<Object>* o, bool active) {
     if (o) setActive(*o, active);
 }

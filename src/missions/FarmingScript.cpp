@@ -17,10 +17,6 @@ Handle<FarmingScript> FarmingScript::_ins;
 
 namespace {
 
-void setActive(const Handle<Object>& o, bool active) {
-    if (Object* p = o.get()) p->setActive(active);
-}
-
 void setFirstChildActive(const Handle<Object>& o, bool active) {
     if (Object* p = o.get())
         if (Object* c = p->child(0)) c->setActive(active);

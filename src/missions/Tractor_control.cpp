@@ -18,10 +18,6 @@ Handle<Tractor_control> Tractor_control::_ins;
 
 namespace {
 
-void setActive(const Handle<Object>& o, bool active) {
-    if (Object* p = o.get()) p->setActive(active);
-}
-
 void advancePath() {
     if (MyPathManager::_instance) MyPathManager::_instance->GoToNextCheckPoint();
 }

@@ -116,4 +116,10 @@ class Object : public Trackable {
 
 using ObjectRef = Handle<Object>;
 
+// Switches the object a handle names on or off; an empty handle is skipped,
+// as scene references left empty are.
+inline void setActive(const Handle<Object>& o, bool active) {
+    if (Object* p = o.get()) p->setActive(active);
+}
+
 } // namespace furrow
