@@ -140,7 +140,7 @@ void HouseAds::showInterstitial() {
 
 void HouseAds::closeInterstitial() {
     interstitialLeft_ = 0.0;
-    if (Object* panel = InterstitialPanel.get()) panel->setActive(false);
+    setActive(InterstitialPanel, false);
 }
 
 void HouseAds::describe(ClassBuilder<HouseAds>& c) {

@@ -47,7 +47,7 @@ Object* MyPathManager::GoToNextCheckPoint() {
         current->setActive(false);
     ++count;
     Target = CkManagerChilds[static_cast<std::size_t>(count)];
-    if (Object* next = Target.get()) next->setActive(true);
+    setActive(Target, true);
     return Target.get();
 }
 
