@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/Ui.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
 
 #include <charconv>
 #include <cmath>
@@ -233,6 +234,16 @@ std::optional<std::string> ScriptRunner::check(const std::vector<std::string>& w
             holds = std::get<std::string>(*v) == rest;
         }
         return holds ? std::nullopt : fail(rest, describe(*v));
+    }
+    if (what == "camera") {
+        if (w.size() != 2) return "camera needs one selector";
+        std::string error;
+        Object* o = select(w[1], error);
+        if (!o) return fail("camera " + w[1], error);
+        const Camera* drawing = mainCamera(engine_);
+        holds = drawing && &drawing->object() == o;
+        return holds ? std::nullopt
+                     : fail("camera " + o->path(), drawing ? drawing->object().path() : "none");
     }
     if (what == "scene") {
         if (w.size() != 2) return "scene needs a name";

@@ -2,6 +2,7 @@
 #include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/Ui.h"
+#include "platform/render/Camera.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,19 @@ TEST_F(ScriptTest, UntilRunsFramesUntilTheConditionHolds) {
     engine.scene().find("Controller")->get<Probe>()->invoke("hide", 1.0f);
     EXPECT_EQ(run("until inactive Controller 2\n").first, 0);
     EXPECT_EQ(engine.time().frameCount, before + 60);
+}
+
+TEST_F(ScriptTest, CameraNamesTheOneThatDrawsTheWorld) {
+    Object& farm = engine.createObject("Farm");
+    farm.add<Camera>();
+    Object& garage = engine.createObject("Garage");
+    garage.add<Camera>().depth = 1;
+    EXPECT_EQ(run("expect camera Garage").first, 0);
+    EXPECT_EQ(run("expect camera Farm").second, "line 1: expected camera Farm, got Garage");
+    garage.setActive(false);
+    EXPECT_EQ(run("expect camera Farm").first, 0);
+    farm.setActive(false);
+    EXPECT_EQ(run("expect camera Farm").second, "line 1: expected camera Farm, got none");
 }
 
 TEST_F(ScriptTest, PressFailsOnAButtonThatIgnoresTouches) {
