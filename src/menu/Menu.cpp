@@ -122,6 +122,14 @@ void Menu::openGarage() {
     if (Object* shown = entry(TruckSel, TruckIndex)) shown->setActive(true);
 }
 
+// The garage stage carries its own camera, which outranks the farm view's:
+// left active behind the main menu it would keep the garage room on screen.
+void Menu::closeGarage() {
+    setActive(TruckSelection, false);
+    setActive(garage, false);
+    setActive(menu, true);
+}
+
 void Menu::openPage(const std::string& page) {
     if (std::optional<std::string> address = menuPageAddress(page)) openLink(*address);
 }
@@ -153,8 +161,7 @@ void Menu::Menu_fuction(std::string name) {
         setActive(exit, false);
         setActive(menu, true);
     } else if (name == "SelectionBack") {
-        setActive(TruckSelection, false);
-        setActive(menu, true);
+        closeGarage();
     } else if (name == "LevelBack") {
         setActive(Mode_Selection, true);
         setActive(Level_Selection, false);

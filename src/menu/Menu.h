@@ -72,6 +72,7 @@ class Menu : public Component {
 
   private:
     void openGarage();
+    void closeGarage();
     void openPage(const std::string& page);
     void soundButtons(bool paused);
     void showVehicle(bool shown);

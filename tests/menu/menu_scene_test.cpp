@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 #include "menu/Menu.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 
 using namespace furrow;
@@ -47,6 +48,12 @@ class MenuSceneTest : public MenuFixture {
               "Level_Selection2", "Mode_Selection", "TruckSelection", "MainMenu"})
             if (active("Canvas/" + std::string(s))) return s;
         return "none";
+    }
+
+    // The path of the camera that draws the world.
+    std::string view() {
+        const Camera* c = mainCamera(engine);
+        return c ? c->object().path() : "none";
     }
 
     UiSystem ui;
@@ -118,6 +125,38 @@ TEST_F(MenuSceneTest, EscapeGoesBackOneScreenAndEnterPressesTheDefault) {
     tap("escape");
     EXPECT_EQ(screen(), "MainMenu");
     EXPECT_FALSE(engine.quitRequested());
+}
+
+// The garage stage has a camera of its own; every way out of the garage
+// gives the farm view back, however the garage was opened.
+TEST_F(MenuSceneTest, LeavingTheGarageGivesTheFarmViewBack) {
+    open();
+    EXPECT_EQ(view(), "MenuCamera");
+    click("Canvas/MainMenu/Play");
+    EXPECT_EQ(view(), "Garage/GarageCamera");
+    click("Canvas/TruckSelection/SelectionBack");
+    EXPECT_EQ(screen(), "MainMenu");
+    EXPECT_EQ(view(), "MenuCamera");
+    tap("enter");
+    EXPECT_EQ(view(), "Garage/GarageCamera");
+    tap("escape");
+    EXPECT_EQ(screen(), "MainMenu");
+    EXPECT_EQ(view(), "MenuCamera");
+
+    for (int finished : {15, 22}) {
+        store->setInt("IsNext", 1);
+        store->setInt("Levelno", finished);
+        open();
+        EXPECT_EQ(screen(), "TruckSelection") << "after level " << finished;
+        EXPECT_EQ(view(), "Garage/GarageCamera") << "after level " << finished;
+        tap("enter");
+        EXPECT_EQ(screen(), "Mode_Selection");
+        EXPECT_EQ(view(), "Garage/GarageCamera") << "the modes show over the garage";
+        tap("escape");
+        tap("escape");
+        EXPECT_EQ(screen(), "MainMenu") << "after level " << finished;
+        EXPECT_EQ(view(), "MenuCamera") << "after level " << finished;
+    }
 }
 
 TEST_F(MenuSceneTest, TheGamepadWalksToLevelOneWithTheFocus) {

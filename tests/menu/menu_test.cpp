@@ -241,7 +241,7 @@ TEST_F(MenuTest, DispatcherWalksTheScreens) {
     };
     const Step steps[] = {
         {"Play", {"Garage", "Screens/Trucks", "Garage/T0"}, {"Screens/Main"}},
-        {"SelectionBack", {"Screens/Main", "Garage"}, {"Screens/Trucks"}},
+        {"SelectionBack", {"Screens/Main"}, {"Screens/Trucks", "Garage"}},
         {"Exit", {"Screens/Exit"}, {"Screens/Main"}},
         {"No", {"Screens/Main"}, {"Screens/Exit"}},
         {"One", {"Screens/Levels"}, {"Screens/Modes"}},
