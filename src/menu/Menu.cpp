@@ -23,6 +23,12 @@ Store& store() {
     return Engine::current().store();
 }
 
+// The first vehicle comes with the game; a store that lost its flag must not
+// leave the garage with nothing to choose.
+bool owned(int vehicleNumber) {
+    return vehicleNumber == 1 || store().getInt(keys::vehiclePurchased(vehicleNumber)) == 1;
+}
+
 template <class T> T* entry(const std::vector<Handle<T>>& list, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
     return list[static_cast<std::size_t>(index)].get();
@@ -192,18 +198,16 @@ void Menu::showVehicle(bool shown) {
 }
 
 void Menu::hideBoughtControls() {
-    Store& s = store();
-    if (s.getInt(keys::vehiclePurchased(2)) == 1) setActive(button2, false);
-    if (s.getInt(keys::vehiclePurchased(3)) == 1) setActive(button3, false);
+    if (owned(2)) setActive(button2, false);
+    if (owned(3)) setActive(button3, false);
 }
 
 // A vehicle not yet owned cannot be chosen: its select button takes no
 // touches until the purchase goes through.
 void Menu::lockUnownedVehicles() {
-    Store& s = store();
     for (std::size_t i = 0; i < TruckSelButtons.size(); ++i)
         if (Button* select = TruckSelButtons[i].get())
-            select->interactable = s.getInt(keys::vehiclePurchased(static_cast<int>(i) + 1)) == 1;
+            select->interactable = owned(static_cast<int>(i) + 1);
 }
 
 void Menu::TruckSelFun(std::string direction) {

@@ -121,6 +121,23 @@ TEST_F(MenuTest, OwnedVehiclesLoseTheirBuyControlsAndUnownedOnesCannotBeChosen) 
     EXPECT_TRUE(at("Screens/Trucks/3").get<Button>()->interactable);
 }
 
+TEST_F(MenuTest, TheFirstVehicleCanBeChosenWhateverItsFlagHolds) {
+    for (std::optional<int> flag :
+         {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{7}}) {
+        auto s = openMemoryStore();
+        Engine e(*s);
+        s->setInt("Vehicle_No", 1); // not a first run: nothing grants the flag
+        if (flag) s->setInt("isVehiclepurchased1", *flag);
+        e.loadSceneNow(content.loadSceneText(menuSceneText(), "fixture.json", "Fixture"));
+        const std::string held = flag ? std::to_string(*flag) : "missing";
+        EXPECT_TRUE(e.scene().find("Screens/Trucks/1")->get<Button>()->interactable) << held;
+        EXPECT_FALSE(e.scene().find("Screens/Trucks/2")->get<Button>()->interactable) << held;
+        EXPECT_EQ(s->hasKey("isVehiclepurchased1"), flag.has_value()) << held;
+        EXPECT_EQ(s->getInt("isVehiclepurchased1"), flag.value_or(0))
+            << "the flag is left as stored";
+    }
+}
+
 TEST_F(MenuTest, NextLevelRequestStartsTheFollowingLevelOrOpensTheGarage) {
     struct Case {
         int levelnoBefore;
