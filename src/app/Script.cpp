@@ -315,6 +315,8 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
     }
     if (cmd == "press" || cmd == "down" || cmd == "up") {
         if (!need(1)) return cmd + " needs a selector";
+        // As a player's press would, it finds what the last command switched on started.
+        engine_.runStarts();
         std::string error;
         Object* o = select(w[1], error);
         if (!o) return error;

@@ -296,6 +296,7 @@ void Engine::frame(double frameTime) {
     time_.gameTime += scaled;
     ++time_.frameCount;
 
+    runStarts();
     for (System* s : std::vector<System*>(systems_))
         s->frameBegin();
     runStarts();

@@ -117,6 +117,11 @@ class Engine {
     void cancelCalls(const Component& owner, std::string_view operation);
     std::size_t scheduledCount() const { return timed_.size(); }
     void queueStart(Component& component);
+    // Runs the start step of every behaviour switched on since the last run.
+    // Input goes nowhere before it: the frame runs it ahead of the input
+    // routing, and a router runs it again after a press that may have opened
+    // a screen, so a control never answers before its own start step.
+    void runStarts();
 
   private:
     struct Timed {
@@ -134,7 +139,6 @@ class Engine {
 
     void bringToLife(Scene& scene);
     void unload(std::unique_ptr<Scene> scene);
-    void runStarts();
     void collectComponents();
     void runScheduler();
     void purgeTimers();

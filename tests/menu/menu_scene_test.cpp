@@ -1,5 +1,7 @@
 #include "MenuFixture.h"
+#include "app/Script.h"
 #include "menu/Menu.h"
+#include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 
@@ -28,17 +30,24 @@ class MenuSceneTest : public MenuFixture {
         engine.input().setKey(key, false);
         frames(1);
     }
-    void click(const std::string& path) {
-        const UiElement* e = nullptr;
+    // The middle of an element as the screen is laid out now.
+    Vec2 centre(const std::string& path) {
         std::vector<UiElement> layout = layoutUi(engine, engine.input().screenSize);
         for (const UiElement& candidate : layout)
-            if (candidate.object == &at(path)) e = &candidate;
-        ASSERT_NE(e, nullptr) << path << " is not laid out";
+            if (candidate.object == &at(path)) return candidate.rect.centre();
+        ADD_FAILURE() << path << " is not laid out";
+        return Vec2(-1.0f);
+    }
+    void pointer(PointerEvent::Kind kind, Vec2 position) {
+        PointerEvent event;
+        event.kind = kind;
+        event.position = position;
+        engine.input().pushPointer(event);
+    }
+    void click(const std::string& path) {
+        const Vec2 at = centre(path);
         for (auto kind : {PointerEvent::Kind::Press, PointerEvent::Kind::Release}) {
-            PointerEvent event;
-            event.kind = kind;
-            event.position = e->rect.centre();
-            engine.input().pushPointer(event);
+            pointer(kind, at);
             frames(1);
         }
     }
@@ -179,6 +188,42 @@ TEST_F(MenuSceneTest, TheGamepadWalksToLevelOneWithTheFocus) {
     EXPECT_EQ(screen(), "Loading");
     EXPECT_EQ(store->getInt("Levelno"), 1);
     EXPECT_EQ(Menu::levelnum, 1);
+}
+
+TEST_F(MenuSceneTest, ALockedLevelIgnoresATapInTheFrameItsPageOpens) {
+    auto toModes = [&] {
+        open();
+        click("Canvas/MainMenu/Play");
+        click("Canvas/TruckSelection/1");
+        ASSERT_EQ(screen(), "Mode_Selection");
+    };
+    // Where the buttons sit, from a run of its own: a page shown once has
+    // decided its locks for the rest of the scene.
+    toModes();
+    const Vec2 mode = centre("Canvas/Mode_Selection/One");
+    click("Canvas/Mode_Selection/One");
+    const Vec2 level2 = centre("Canvas/Level_Selection/2");
+
+    toModes();
+    for (Vec2 at : {mode, level2})
+        for (auto kind : {PointerEvent::Kind::Press, PointerEvent::Kind::Release})
+            pointer(kind, at);
+    frames(1);
+    EXPECT_EQ(screen(), "Level_Selection");
+    EXPECT_EQ(store->getInt("Levelno"), 0) << "level 2 is locked on a first run";
+}
+
+TEST_F(MenuSceneTest, AScriptPressOnALockedLevelRightAfterItsPageOpensFails) {
+    open();
+    ScriptRunner runner(engine, 1.0 / 60, [&] {
+        engine.frame(1.0 / 60);
+        return true;
+    });
+    EXPECT_EQ(runner.runText("press Play\npress Canvas/TruckSelection/1\npress One\n"
+                             "press Canvas/Level_Selection/2\n"),
+              1);
+    EXPECT_EQ(logLines().back(), "line 4: Canvas/Level_Selection/2 does not respond to touches");
+    EXPECT_EQ(store->getInt("Levelno"), 0);
 }
 
 } // namespace

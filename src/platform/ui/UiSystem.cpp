@@ -31,6 +31,8 @@ const std::vector<const Canvas*>& UiSystem::canvases() {
 }
 
 void UiSystem::relayout() {
+    // What the last press switched on starts before the next event can reach it.
+    engine_.runStarts();
     layout_ = layoutUi(canvases(), engine_.input().screenSize);
     targets_.clear();
     for (const UiElement& e : layout_)

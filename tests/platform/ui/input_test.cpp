@@ -19,10 +19,17 @@ class Screens : public Component {
     }
 };
 
+// Makes its button ignore touches in its start step, as a level's lock does.
+class LockAtStart : public Component {
+  public:
+    void start() override { object().get<Button>()->interactable = false; }
+};
+
 struct Registered {
     Registered() {
         registerTestClasses();
         Registry::global().add<Screens>("Screens");
+        Registry::global().add<LockAtStart>("LockAtStart");
     }
 } registered;
 
@@ -182,6 +189,35 @@ TEST_F(InputTest, PressesInOneFrameSeeTheScreenThatTheFirstOneOpened) {
     push(Kind::Release, {50, 50});
     frames(1);
     EXPECT_FALSE(find("Menu/Panel").activeSelf()) << "the panel's own button closed it";
+}
+
+TEST_F(InputTest, AButtonSwitchedOnIsStartedBeforeAnyPressReachesIt) {
+    struct Case {
+        const char* how;
+        bool byPress; // opened by a press earlier in the same frame, else between frames
+    };
+    for (Case c : {Case{"by a press in the same frame", true}, Case{"between frames", false}}) {
+        SCOPED_TRACE(c.how);
+        load(R"([{"name": "Controller", "components": [{"type": "Probe"}]},
+          {"name": "Menu", "components": [{"type": "Canvas"},
+                                          {"type": "Screens", "panel": "Menu/Page"}], "children": [
+            {"name": "Open", "components": [
+              {"type": "Rect", "anchor": "top-left", "pivot": [0, 0], "size": [100, 100]},
+              {"type": "Button", "onClick": {"target": "Menu", "component": "Screens", "op": "open"}}]},
+            {"name": "Page", "active": false, "children": [)" +
+             button("Locked", {500, 500}, {100, 100}) + "]}]}]");
+        find("Menu/Page/Locked").add<LockAtStart>();
+        journal().clear();
+        if (c.byPress) {
+            push(Kind::Press, {50, 50});
+            push(Kind::Release, {50, 50});
+        } else {
+            find("Menu/Page").setActive(true);
+        }
+        tap({550, 550});
+        EXPECT_TRUE(find("Menu/Page").activeSelf());
+        EXPECT_EQ(journal(), Journal{}) << "the locked button answered";
+    }
 }
 
 TEST_F(InputTest, SliderValueFollowsADragAlongItsTrack) {
