@@ -7,8 +7,8 @@ namespace furrow {
 void Magnet::start() {
     Engine& engine = Engine::current();
     coinDetectorObj = engine.findWithTag("Coin Detector");
-    // Our vehicles keep their wide detector switched off between magnets (on,
-    // it would also sweep up field patches): find it on the vehicle in play.
+    // Our vehicles keep their wide detector switched off between magnets:
+    // find it on the vehicle in play.
     if (!coinDetectorObj)
         if (Object* player = engine.findWithTag("Player"))
             forEachInTree(*player, [&](Object& o) {
