@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace furrow {
@@ -99,7 +100,7 @@ Component* firstLive(Engine& engine, const ClassInfo& info) {
 struct FieldRef {
     const ClassInfo* info = nullptr;
     const FieldInfo* field = nullptr;
-    const Component* component = nullptr;
+    Component* component = nullptr;
     std::size_t index = 0;
 };
 
@@ -375,6 +376,34 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
         teleport(*player, to->position(), to->rotation());
         return std::nullopt;
     }
+    if (cmd == "set") {
+        if (w.size() < 4 || w[1] != "field") return "set needs: set field Class.field VALUE";
+        std::string error;
+        auto ref = parseFieldRef(engine_, w[2], error);
+        if (!ref) return error.empty() ? "no class for " + w[2] : error;
+        const FieldInfo& f = *ref->field;
+        if (f.isStatic || !f.load || f.holdsRefs || w[2].find('[') != std::string::npos)
+            return w[2] + " cannot be set from a script";
+        // The value goes through the field's own loader, as scene data would.
+        nlohmann::json value = rest;
+        long long whole = 0;
+        double number = 0;
+        if (rest == "true" || rest == "false")
+            value = rest == "true";
+        else if (parseInt(rest, whole))
+            value = whole;
+        else if (parseDouble(rest, number))
+            value = number;
+        struct NoRefs : RefResolver {
+            Object* resolve(const std::string&) override { throw FieldError("no references"); }
+        } none;
+        try {
+            f.load(*ref->component, value, none);
+        } catch (const FieldError& e) {
+            return w[2] + ": " + e.what();
+        }
+        return std::nullopt;
+    }
     if (cmd == "expect") {
         std::vector<std::string> cond(w.begin() + 1, w.end());
         bool holds = false;
@@ -411,6 +440,8 @@ int ScriptRunner::runText(const std::string& text) {
         } else if (c == "until" && words.words.size() > 1) {
             const std::string& form = words.words[1];
             restWord = (form == "text" || form == "field") ? 3 : 2;
+        } else if (c == "set") {
+            restWord = 3;
         }
         std::optional<std::string> error = execute(words.words, words.restFrom(restWord));
         if (error) {

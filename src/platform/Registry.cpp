@@ -91,6 +91,16 @@ bool loadBool(const nlohmann::json& j) {
     return j.get<bool>();
 }
 
+std::size_t loadName(const nlohmann::json& j, std::span<const std::string_view> names) {
+    if (j.is_string())
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (j.get_ref<const std::string&>() == names[i]) return i;
+    std::string list;
+    for (std::string_view n : names)
+        list += (list.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+    throw FieldError("expected one of " + list + ", got " + j.dump());
+}
+
 std::string loadString(const nlohmann::json& j) {
     if (!j.is_string()) typeError(j, "a text");
     return j.get<std::string>();

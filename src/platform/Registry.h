@@ -19,8 +19,10 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -91,6 +93,8 @@ Vec3 loadVec3(const nlohmann::json& j);
 Vec4 loadColor(const nlohmann::json& j);
 Quat loadRotation(const nlohmann::json& j);
 Object* loadObject(const nlohmann::json& j, RefResolver& refs);
+// The position of a text among names; anything else is an error listing them.
+std::size_t loadName(const nlohmann::json& j, std::span<const std::string_view> names);
 std::size_t arraySize(const nlohmann::json& j);
 const nlohmann::json& arrayItem(const nlohmann::json& j, std::size_t i);
 } // namespace detail
@@ -150,6 +154,28 @@ template <> struct FieldTraits<Quat> {
         v = detail::loadRotation(j);
     }
     static std::optional<ScalarValue> read(const Quat&) { return std::nullopt; }
+};
+
+// An enumeration is a field once its names are listed, in the order of its
+// values from 0; data and scripts then use the names:
+//   template <> struct EnumNames<FSM::State> {
+//       static constexpr std::string_view names[] = {"Idle", "Search", "BackHome", "Flee"};
+//   };
+template <class E> struct EnumNames;
+
+template <class E>
+requires std::is_enum_v<E>
+struct FieldTraits<E> {
+    static constexpr bool refs = false;
+    static void load(E& v, const nlohmann::json& j, RefResolver&) {
+        v = static_cast<E>(detail::loadName(j, EnumNames<E>::names));
+    }
+    // A value that no name stands for reads as its number.
+    static std::optional<ScalarValue> read(const E& v) {
+        const auto i = static_cast<std::size_t>(v);
+        if (i < std::size(EnumNames<E>::names)) return std::string(EnumNames<E>::names[i]);
+        return double(static_cast<std::underlying_type_t<E>>(v));
+    }
 };
 
 // A handle to an object, or to the first component of type T on an object.

@@ -113,6 +113,8 @@ void FSM::describe(ClassBuilder<FSM>& c) {
         .field("alive", &FSM::alive)
         .field("idling", &FSM::idling)
         .field("iamACow", &FSM::iamACow)
+        .field("agent", &FSM::agent)
+        .field("state", &FSM::state)
         .field("target", &FSM::target)
         .field("homePosition", &FSM::homePosition)
         .field("moveDirection", &FSM::moveDirection)

@@ -50,4 +50,8 @@ class FSM : public Component {
     void headFor(Vec3 destination);
 };
 
+template <> struct EnumNames<FSM::State> {
+    static constexpr std::string_view names[] = {"Idle", "Search", "BackHome", "Flee"};
+};
+
 } // namespace furrow

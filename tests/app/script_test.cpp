@@ -2,7 +2,9 @@
 #include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/Ui.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/render/Camera.h"
+#include "props/FSM.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,47 @@ TEST_F(ScriptTest, PressFailsOnAButtonThatIgnoresTouches) {
     EXPECT_EQ(run("press Button").second, "line 1: Button does not respond to touches");
     engine.scene().find("Button")->setActive(false);
     EXPECT_EQ(run("press Button").second, "line 1: Button is not active");
+}
+
+TEST_F(ScriptTest, SetFieldGoesThroughTheFieldsOwnLoader) {
+    Object& cow = engine.createObject("Cow");
+    cow.add<NavAgent>();
+    cow.add<FSM>();
+    EXPECT_EQ(run(R"(frames 1
+set field FSM.alive false
+set field FSM.state Idle
+expect field FSM.state Idle
+frames 3
+expect field FSM.state Idle
+set field Probe.count 7
+expect field Probe.count 7
+set field Probe.label two words
+expect field Probe.label two words
+)")
+                  .first,
+              0);
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"expect field FSM.state Search", "line 1: expected Search, got Idle"},
+        {"set field FSM.state Run",
+         "line 1: FSM.state: expected one of \"Idle\", \"Search\", \"BackHome\", \"Flee\", "
+         "got \"Run\""},
+        {"set field FSM.state 1",
+         "line 1: FSM.state: expected one of \"Idle\", \"Search\", \"BackHome\", \"Flee\", "
+         "got 1"},
+        {"set field Probe.count 2.5", "line 1: Probe.count: expected a whole number, got 2.5"},
+        {"set field Probe.other Controller", "line 1: Probe.other cannot be set from a script"},
+        {"set field Probe.nothing 1", "line 1: Probe has no field nothing"},
+        {"set Probe.count 1", "line 1: set needs: set field Class.field VALUE"},
+    };
+    for (const Case& c : cases) {
+        auto [code, last] = run(c.script);
+        EXPECT_EQ(code, 1) << c.script;
+        EXPECT_EQ(last, c.message) << c.script;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/Content.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavAgent.h"
 #include "props/AnimalSounds.h"
@@ -65,6 +66,32 @@ TEST_F(AnimalsTest, AtExactlyTenFromHomeItKeepsWandering) {
     hen.setPosition(Vec3(10, 0, 0));
     frames(1);
     EXPECT_EQ(fsm.state, FSM::State::Search);
+}
+
+TEST_F(AnimalsTest, SceneDataNamesTheStateAndTheAgent) {
+    Content content{FURROW_TEST_DATA "/content"};
+    auto cow = [](const std::string& state) {
+        return R"({"objects": [{"name": "Herd", "children": [{"name": "Cow", "components": [
+          {"type": "NavAgent"}, {"type": "FSM", "agent": ".", "state": )" +
+               state + "}]}]}]}";
+    };
+    std::unique_ptr<Scene> scene = content.loadSceneText(cow(R"("BackHome")"), "herd.json", "Herd");
+    const FSM& fsm = *scene->find("Herd/Cow")->get<FSM>();
+    EXPECT_EQ(fsm.state, FSM::State::BackHome);
+    EXPECT_EQ(fsm.agent.get(), scene->find("Herd/Cow")->get<NavAgent>());
+    const FieldInfo& state = *Registry::global().find("FSM")->field("state");
+    EXPECT_EQ(state.read(&fsm), std::optional<ScalarValue>(std::string("BackHome")));
+
+    const std::string names = R"(expected one of "Idle", "Search", "BackHome", "Flee", got )";
+    for (const char* bad : {R"("Run")", R"("idle")", "2"}) {
+        SCOPED_TRACE(bad);
+        try {
+            content.loadSceneText(cow(bad), "herd.json", "Herd");
+            ADD_FAILURE() << "loaded";
+        } catch (const LoadError& e) {
+            EXPECT_EQ(std::string(e.what()), "herd.json: Herd/Cow: FSM.state: " + names + bad);
+        }
+    }
 }
 
 } // namespace
