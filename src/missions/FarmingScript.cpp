@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.h"
 #include "props/UpDownHand.h"
 #include "props/UpDownTrollyHand.h"
+#include "state/StoreKeys.h"
 
 namespace furrow {
 
@@ -144,8 +145,7 @@ void FarmingScript::onTriggerEnter(Object& other) {
 
 void FarmingScript::payAndWin() {
     if (GameManager::instance) GameManager::instance->Win();
-    Store& store = Engine::current().store();
-    store.setInt("Cash", store.getInt("Cash") + LevelScore);
+    payCoins(Engine::current().store(), LevelScore);
     if (AudioSource* source = object().get<AudioSource>(); source && !Collect.empty())
         source->playOneShot(Collect);
 }

@@ -11,6 +11,7 @@
 #include "platform/render/Haptics.h"
 #include "props/Rotate.h"
 #include "state/MyPathManager.h"
+#include "state/StoreKeys.h"
 
 namespace furrow {
 
@@ -80,7 +81,7 @@ void Tractor_control::finish(Object& volume, bool showEffect) {
     setKinematic(true);
     startCoroutine(Finishing());
     Store& store = Engine::current().store();
-    store.setInt("Cash", store.getInt("Cash") + LevelScore);
+    payCoins(store, LevelScore);
     if (showEffect && GameManager::instance) {
         const int index = store.getInt("Levelno") - 1;
         const auto& effects = GameManager::instance->Particle_obj;

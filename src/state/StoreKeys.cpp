@@ -1,6 +1,11 @@
 #include "state/StoreKeys.h"
 
+#include "platform/Store.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace furrow::keys {
 
@@ -19,6 +24,13 @@ std::string vehiclePurchased(int vehicleNumber) {
 } // namespace furrow::keys
 
 namespace furrow {
+
+void payCoins(Store& store, int coins) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    const std::int64_t sum = std::int64_t(store.getInt(keys::Cash)) + coins;
+    store.setInt(keys::Cash,
+                 std::int32_t(std::clamp<std::int64_t>(sum, Limits::min(), Limits::max())));
+}
 
 std::optional<int> parseDecimal(std::string_view text) {
     // from_chars takes no "+", which the names may carry.

@@ -29,6 +29,12 @@ std::string vehiclePurchased(int vehicleNumber);
 
 namespace furrow {
 
+class Store;
+
+// Adds a payout to the balance under "Cash". The balance stops at the
+// largest (or smallest) value the store can hold instead of wrapping round.
+void payCoins(Store& store, int coins);
+
 // A whole decimal number with an optional sign and nothing else around it;
 // empty for anything else (level and vehicle button names are parsed so).
 std::optional<int> parseDecimal(std::string_view text);

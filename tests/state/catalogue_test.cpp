@@ -1,7 +1,9 @@
+#include "platform/Store.h"
 #include "state/LevelCatalogue.h"
 #include "state/StoreKeys.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace furrow;
 
@@ -12,6 +14,22 @@ TEST(StoreKeysTest, NumberedKeysFromNumbersAndFromButtonNamesAgree) {
     EXPECT_EQ(keys::levelUnlocked(24), "LevelUnlocked24");
     EXPECT_EQ(keys::levelUnlocked(std::string_view("16")), keys::levelUnlocked(16));
     EXPECT_EQ(keys::vehiclePurchased(2), "isVehiclepurchased2");
+}
+
+TEST(StoreKeysTest, PayoutsStopAtTheEdgesOfTheBalance) {
+    constexpr int top = std::numeric_limits<int>::max();
+    constexpr int bottom = std::numeric_limits<int>::min();
+    struct Case {
+        int balance, coins, after;
+    };
+    std::unique_ptr<Store> store = openMemoryStore();
+    for (Case c : {Case{40, 100, 140}, Case{top - 500, 500, top}, Case{top - 100, 500, top},
+                   Case{top, 1, top}, Case{top, top, top}, Case{bottom + 10, -100, bottom},
+                   Case{-50, 500, 450}}) {
+        store->setInt(keys::Cash, c.balance);
+        payCoins(*store, c.coins);
+        EXPECT_EQ(store->getInt(keys::Cash), c.after) << c.balance << " + " << c.coins;
+    }
 }
 
 TEST(StoreKeysTest, ButtonNamesParseAsWholeDecimalNumbersOnly) {
