@@ -133,7 +133,16 @@ int GameManager::GetLeftSeconds() const {
     return int(std::floor(std::fmod(m_leftTime, 60.0f)));
 }
 
+bool GameManager::beginWin() {
+    if (outcome != Outcome::InPlay) return false;
+    outcome = Outcome::Won;
+    m_startTimer = false;
+    return true;
+}
+
 void GameManager::Win() {
+    if (outcome == Outcome::Failed) return;
+    beginWin();
     const std::string key = "LevelUnlocked" + std::to_string(Menu::levelnum + 1);
     if (store().getInt(key) == 0) {
         store().setInt(key, 1);
@@ -144,6 +153,9 @@ void GameManager::Win() {
 }
 
 void GameManager::Failed() {
+    if (outcome == Outcome::Won) return;
+    outcome = Outcome::Failed;
+    m_startTimer = false;
     setActive(FailedPanel, true);
     Engine::current().setTimeScale(0.0);
     engine_Bool = false;
@@ -169,6 +181,9 @@ void GameManager::GameManger_Function(std::string btn) {
         e.setTimeScale(1.0);
         engine_Bool = false;
     } else if (btn == "Pause") {
+        // The fail panel already holds the game still; a pause over it
+        // would set the failed level running again on "Resume".
+        if (outcome == Outcome::Failed) return;
         setActive(Pause, true);
         e.setTimeScale(0.0);
     } else if (btn == "Resume") {

@@ -55,6 +55,10 @@ class GameManager : public Component {
 
     void Win();
     void Failed();
+    // A win sequence begins: from now on the level is won, its countdown
+    // stands still and no fail can follow. False when the level was already
+    // won or failed, so that a second sequence and a second payout never start.
+    bool beginWin();
     void ImgSp();
     void Off();
     void GameManger_Function(std::string btn);
@@ -71,12 +75,15 @@ class GameManager : public Component {
     static void describe(ClassBuilder<GameManager>& c);
 
   private:
+    enum class Outcome { InPlay, Won, Failed };
+
     Task Pro_Instruction();
     Task Pro_Scene();
     void setDrivingCameraRange(float farClip);
     void aimFollowCamera();
 
     Handle<Object> Truck; // the vehicle in play
+    Outcome outcome = Outcome::InPlay;
 
   public:
     // The countdown: the start value before it runs, then what is left.

@@ -65,6 +65,13 @@ void Control::setMovers(bool traffic, bool player) {
     enableMover<BusMoveForwardPlayer>(Player, player);
 }
 
+void Control::scheduleWin(float delay) {
+    // The scripted ending is the win: time running out or a hazard on the
+    // way can no longer turn it into a fail.
+    if (GameManager::instance) GameManager::instance->beginWin();
+    invoke("WinPanel", delay);
+}
+
 void Control::onTriggerEnter(Object& other) {
     // Every rule tests on its own: a match does not stop the later ones.
     const std::string& tag = other.tag;
@@ -76,6 +83,7 @@ void Control::onTriggerEnter(Object& other) {
     if (tag == "FakeCheckPoint") other.setActive(false);
     if (tag == "Win" && gm) gm->Win();
     if (tag == "Finish") {
+        if (gm) gm->beginWin();
         if (Object* held = T.get())
             if (RigidBody* body = held->get<RigidBody>()) body->isKinematic = true;
         startCoroutine(Finishing());
@@ -93,20 +101,20 @@ void Control::onTriggerEnter(Object& other) {
         setActive(Indication, false);
         setActive(Canvas, false);
         setMovers(true, true);
-        invoke("WinPanel", 20.0f);
+        scheduleWin(20.0f);
         invoke("CanvasOn", 12.5f);
     }
     if (tag == "BusTruck") {
         setMovers(true, true);
-        invoke("WinPanel", 5.0f);
+        scheduleWin(5.0f);
     }
     if (tag == "BusStop") {
         enableMover<BusMoveForwardPlayer>(Player, false);
-        invoke("WinPanel", 7.0f);
+        scheduleWin(7.0f);
     }
     if (tag == "BusStopTruck") {
         enableMover<BusMoveForwardPlayer>(Player, false);
-        invoke("WinPanel", 3.0f);
+        scheduleWin(3.0f);
     }
     if (tag == "Water") fail();
     if (tag == "DamagWater") damagingHit();

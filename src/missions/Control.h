@@ -63,6 +63,8 @@ class Control : public Component {
     void damagingHit();
     void fail();
     void setMovers(bool traffic, bool player);
+    // Calls WinPanel after delay seconds; the level counts as won at once.
+    void scheduleWin(float delay);
     Handle<Object>* perLevel(std::vector<Handle<Object>>& entries);
 };
 

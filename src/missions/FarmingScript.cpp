@@ -50,7 +50,14 @@ void FarmingScript::showFieldCamChild(bool shown) {
     setFirstChildActive(Field_Cam, shown);
 }
 
+bool FarmingScript::beginWin() {
+    // Patches worked after the field is done start no second win sequence,
+    // which would pay the level again.
+    return GameManager::instance && GameManager::instance->beginWin();
+}
+
 void FarmingScript::closeField(Closing how) {
+    if (!beginWin()) return;
     startCoroutine(Win_Process());
     setActive(FinishCam, true);
     if (GameManager::instance) setActive(GameManager::instance->RC_Cam, false);
@@ -139,7 +146,7 @@ void FarmingScript::onTriggerEnter(Object& other) {
         setActive(Grass_Trolly_roll, true);
         setActive(Trolly_Grass, true);
         startCoroutine(Anim_Act1());
-        if (v >= 98.5f) startCoroutine(Win_Processing());
+        if (v >= 98.5f && beginWin()) startCoroutine(Win_Processing());
     }
 }
 

@@ -48,6 +48,7 @@ class FarmingScript : public Component {
     // Activates the progress display and moves the slider on by step;
     // returns the value after the step.
     float advance(float step);
+    bool beginWin();
     void closeField(Closing how);
     void workPatch(Object& patch, const Material& worked);
     void showFieldCamChild(bool shown);

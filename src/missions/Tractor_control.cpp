@@ -78,17 +78,20 @@ void Tractor_control::snapTo(const Object& target) {
 }
 
 void Tractor_control::finish(Object& volume, bool showEffect) {
+    volume.setActive(false);
+    // A level finishes and pays once: not again at a second finish volume,
+    // nor after it has failed.
+    if (!GameManager::instance || !GameManager::instance->beginWin()) return;
     setKinematic(true);
     startCoroutine(Finishing());
     Store& store = Engine::current().store();
     payCoins(store, LevelScore);
-    if (showEffect && GameManager::instance) {
+    if (showEffect) {
         const int index = store.getInt("Levelno") - 1;
         const auto& effects = GameManager::instance->Particle_obj;
         if (index >= 0 && std::size_t(index) < effects.size())
             setActive(effects[std::size_t(index)], true);
     }
-    volume.setActive(false);
 }
 
 void Tractor_control::onTriggerEnter(Object& other) {

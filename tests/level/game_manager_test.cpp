@@ -178,6 +178,50 @@ TEST_F(GameManagerTest, WinUnlocksTheNextLevelOnce) {
     EXPECT_EQ(store->getInt("LevelUnlocked24"), 1);
 }
 
+TEST_F(GameManagerTest, AWonOrFailedLevelKeepsItsOutcome) {
+    Menu::levelnum = 2;
+    {
+        GameManager& gm = loadLevel(2);
+        frames(1);
+        gm.Win();
+        const std::string shown = timerText();
+        frames(60);
+        EXPECT_EQ(timerText(), shown) << "the countdown stops at the win";
+        gm.m_leftTime = 0.01f;
+        frames(2);
+        EXPECT_FALSE(named("FailedPanel").activeSelf());
+        gm.Failed();
+        EXPECT_TRUE(named("WinPanel").activeSelf());
+        EXPECT_FALSE(named("FailedPanel").activeSelf()) << "no fail after a win";
+        EXPECT_EQ(engine.timeScale(), 1.0);
+    }
+    {
+        GameManager& gm = loadLevel(2);
+        frames(1);
+        EXPECT_TRUE(gm.beginWin());
+        EXPECT_FALSE(gm.beginWin()) << "a second win sequence is refused";
+        gm.m_leftTime = 0.01f;
+        frames(2);
+        EXPECT_FALSE(named("FailedPanel").activeSelf())
+            << "time running out during a win sequence does not fail it";
+        gm.Win();
+        EXPECT_TRUE(named("WinPanel").activeSelf());
+    }
+    {
+        store->setInt("LevelUnlocked3", 0);
+        GameManager& gm = loadLevel(2);
+        frames(1);
+        gm.Failed();
+        EXPECT_FALSE(gm.beginWin());
+        gm.Win();
+        EXPECT_FALSE(named("WinPanel").activeSelf()) << "no win after a fail";
+        EXPECT_EQ(store->getInt("LevelUnlocked3"), 0);
+        gm.GameManger_Function("Pause"); // as losing the window's focus does
+        EXPECT_FALSE(named("Pause").activeSelf());
+        EXPECT_EQ(engine.timeScale(), 0.0) << "a failed level stays frozen";
+    }
+}
+
 TEST_F(GameManagerTest, PictureFlashesForOnePointSixSeconds) {
     GameManager& gm = loadLevel(12);
     frames(1);

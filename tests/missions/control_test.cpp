@@ -114,6 +114,7 @@ TEST_F(ControlTest, ScriptedEndingsWinAfterTheirDelays) {
           Case{"BusStopTruck", 180, false}, Case{"Finish", 90, false}}) {
         Control& c = start(12);
         c.T = &named("Tractor1");
+        GameManager::instance->m_leftTime = 1.0f; // runs out during the ending
         c.onTriggerEnter(volume(e.tag));
         EXPECT_EQ(engine.findByName("BusPlayer")->get<BusMoveForwardPlayer>()->enabled(),
                   e.playerMoves)
@@ -122,6 +123,7 @@ TEST_F(ControlTest, ScriptedEndingsWinAfterTheirDelays) {
         EXPECT_FALSE(named("WinPanel").activeSelf()) << e.tag;
         frames(1);
         EXPECT_TRUE(named("WinPanel").activeSelf()) << e.tag;
+        EXPECT_FALSE(named("FailedPanel").activeSelf()) << e.tag;
     }
 }
 

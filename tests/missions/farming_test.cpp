@@ -3,6 +3,7 @@
 #include "platform/physics/RigidBody.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace furrow;
 using namespace furrow::test;
@@ -102,6 +103,29 @@ TEST_F(FarmingTest, TheFourthTrolleyLoadWinsSevenSecondsLater) {
     EXPECT_FALSE(named("WinPanel").activeSelf());
     frames(1);
     EXPECT_TRUE(named("WinPanel").activeSelf());
+}
+
+TEST_F(FarmingTest, ADoneFieldWinsAndPaysOnceEvenAsTimeRunsOut) {
+    constexpr int top = std::numeric_limits<int>::max();
+    struct Case {
+        const char* tag;
+        int patches; // past the one that finishes the field
+        int cashBefore, cashAfter;
+    };
+    for (Case c : {Case{"Hall", 73, 100, 600}, Case{"Collect", 5, 100, 600},
+                   Case{"Collect", 4, top - 100, top}}) {
+        SetUp();
+        store->setInt("Cash", c.cashBefore);
+        GameManager& gm = *GameManager::instance;
+        gm.GameManger_Function("GotIt");
+        gm.m_leftTime = 1.0f; // runs out inside the win sequence
+        for (int i = 0; i < c.patches; ++i)
+            fs->onTriggerEnter(patch(c.tag));
+        frames(480);
+        EXPECT_TRUE(named("WinPanel").activeSelf()) << c.tag;
+        EXPECT_FALSE(named("FailedPanel").activeSelf()) << c.tag;
+        EXPECT_EQ(store->getInt("Cash"), c.cashAfter) << c.tag << " " << c.patches;
+    }
 }
 
 TEST_F(FarmingTest, WaterAndSeedCountOnlyWhileAllowed) {

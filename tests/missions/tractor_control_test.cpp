@@ -5,6 +5,7 @@
 #include "state/MyPathManager.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace furrow;
 using namespace furrow::test;
@@ -91,7 +92,20 @@ TEST_F(TractorControlTest, TheFinishPaysAtOnceAndWinsThreeSecondsLater) {
 
     Object& end = finishVolume("End");
     tc->onTriggerEnter(end);
-    EXPECT_EQ(store->getInt("Cash"), 240) << "an End volume pays as well";
+    EXPECT_EQ(store->getInt("Cash"), 140) << "a level pays once";
+    EXPECT_FALSE(end.activeSelf());
+}
+
+TEST_F(TractorControlTest, EndPaysLikeTheFinishAndStopsAtTheTopOfTheBalance) {
+    store->setInt("Cash", std::numeric_limits<int>::max() - 40);
+    Object& end = finishVolume("End");
+    tc->onTriggerEnter(end);
+    EXPECT_EQ(store->getInt("Cash"), std::numeric_limits<int>::max());
+    EXPECT_FALSE(named("Level3/Effect3").activeSelf()) << "an End shows no finish effect";
+    GameManager::instance->m_leftTime = 0.01f;
+    frames(180);
+    EXPECT_TRUE(named("WinPanel").activeSelf());
+    EXPECT_FALSE(named("FailedPanel").activeSelf()) << "time ran out after the finish";
 }
 
 TEST_F(TractorControlTest, WaypointsAdvanceThePathAndLeaveACoinEffectAbove) {
