@@ -196,8 +196,11 @@ void GameManager::GameManger_Function(std::string btn) {
         setActive(Setting, true);
         e.setTimeScale(0.001);
     } else if (btn == "SettingOff") {
+        // The settings are opened from the pause panel and close back onto
+        // it, with the game stopped again until "Resume".
         setActive(Setting, false);
-        e.setTimeScale(1.0);
+        setActive(Pause, true);
+        e.setTimeScale(0.0);
         setAudioPaused(false);
     } else if (btn == "Next") {
         e.store().setInt("IsNext", 1);

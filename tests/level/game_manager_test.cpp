@@ -114,7 +114,8 @@ TEST_F(GameManagerTest, ButtonsByName) {
     GameManager& gm = loadLevel(3);
     frames(1);
     for (Case c : {Case{"Pause", 0.0, true, "Pause"}, Case{"Resume", 1.0, false, ""},
-                   Case{"Setting", 0.001, true, "Setting"}, Case{"SettingOff", 1.0, false, ""},
+                   Case{"Pause", 0.0, true, "Pause"}, Case{"Setting", 0.001, true, "Setting"},
+                   Case{"SettingOff", 0.0, false, "Pause"}, Case{"Resume", 1.0, false, ""},
                    Case{"Nothing", 1.0, true, ""}, Case{"pause", 1.0, true, ""}}) {
         setAudioPaused(true);
         gm.GameManger_Function(c.name);
