@@ -93,6 +93,8 @@ void GameManager::start() {
         m_startingMinutes = time->minutes;
         m_seconds = time->seconds;
     }
+    // A farming intro holds the countdown: it shows the level's own time.
+    if (m_timerLabel) m_timerLabel->text = formatCountdown(m_startingMinutes, m_seconds);
     if (furrow::levels::isParkingIndex(levelno)) {
         m_leftTime = GetInitialTime();
         m_startTimer = true;

@@ -69,24 +69,23 @@ TEST_F(GameManagerTest, TheCountdownShowsMinutesAndSecondsAndFailsOnce) {
 TEST_F(GameManagerTest, TableTimesAndLevelPaths) {
     struct Case {
         int level;
-        const char* firstFrame; // parking levels only
+        const char* firstFrame; // a farming level's intro shows its whole time
         bool farming;
     };
-    for (Case c : {Case{1, "0 2 : 3 9", false}, Case{11, "0 3 : 0 7", false},
-                   Case{15, "0 4 : 3 4", false}, Case{16, "", true}, Case{23, "", true}}) {
+    for (Case c :
+         {Case{1, "0 2 : 3 9", false}, Case{11, "0 3 : 0 7", false}, Case{15, "0 4 : 3 4", false},
+          Case{16, "0 5 : 2 5", true}, Case{23, "0 8 : 4 5", true}}) {
         GameManager& gm = loadLevel(c.level);
         EXPECT_EQ(named("Canvas_Game").activeSelf(), !c.farming) << c.level;
         EXPECT_EQ(named("Parking_area").activeSelf(), !c.farming) << c.level;
         EXPECT_EQ(named("RC_Cam/Camera").get<Camera>()->farClipPlane, c.farming ? 10.0f : 1000.0f);
         frames(1);
         EXPECT_EQ(GameManager::m_startTimer, !c.farming) << c.level;
-        if (!c.farming) {
-            EXPECT_EQ(timerText(), c.firstFrame) << c.level;
-        }
+        EXPECT_EQ(timerText(), c.firstFrame) << c.level;
         if (c.farming) {
             EXPECT_TRUE(named("messages").activeSelf());
             frames(120);
-            EXPECT_EQ(timerText(), "") << "a farming countdown waits for GotIt";
+            EXPECT_EQ(timerText(), c.firstFrame) << "a farming countdown waits for GotIt";
             gm.GameManger_Function("GotIt");
             EXPECT_TRUE(GameManager::m_startTimer);
             EXPECT_TRUE(named("Canvas_Game").activeSelf());
