@@ -8,10 +8,12 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <limits>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -36,6 +38,9 @@ class MemoryStore final : public Store {
     bool hasKey(const std::string& key) const override { return values_.contains(key); }
     void flush() override {}
     void endFrame() override {}
+    std::string saveError() const override { return {}; }
+    bool hasUnsavedWrites() const override { return false; }
+    fs::path location() const override { return {}; }
 
   private:
     std::unordered_map<std::string, std::int32_t> values_;
@@ -45,9 +50,24 @@ class MemoryStore final : public Store {
 
 // Written into the file header so that we recognise our own file ("Frow").
 constexpr std::int32_t kApplicationId = 0x46726f77;
-// Bumped whenever the table changes shape.
-constexpr std::int32_t kSchemaVersion = 1;
-// Another running copy of the game may hold the file for a moment.
+
+// The layout of version 1. A fresh store is made as version 1 and brought up
+// through every upgrade like an old one, so each upgrade runs all the time.
+constexpr const char* kFirstLayout =
+    "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+// kUpgrades[i] takes a store from version i + 1 to version i + 2. Never change
+// one that has shipped; add the next.
+constexpr const char* kUpgrades[] = {
+    // 2: which game last wrote the store and when, for bug reports and for the
+    // message an older game gives when it meets the store; how many times a
+    // game has opened it.
+    "CREATE TABLE last_writer(id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "game_version TEXT NOT NULL, written_at INTEGER NOT NULL, opens INTEGER NOT NULL)",
+};
+static_assert(std::size(kUpgrades) + 1 == kStoreVersion);
+
+// A tool reading the file (or a copy of the game refused by the lock) may
+// hold SQLite's lock for a moment.
 constexpr int kBusyTimeoutMs = 250;
 
 // A failed SQLite call. The result code tells a damaged file apart from a
@@ -55,10 +75,8 @@ constexpr int kBusyTimeoutMs = 250;
 class SqliteError : public std::runtime_error {
   public:
     SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
-    bool damagedFile() const {
-        int primary = code_ & 0xff;
-        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-    }
+    bool damagedFile() const { return notADatabase() || (code_ & 0xff) == SQLITE_CORRUPT; }
+    bool notADatabase() const { return (code_ & 0xff) == SQLITE_NOTADB; }
 
   private:
     int code_ = SQLITE_OK;
@@ -107,14 +125,39 @@ std::int64_t queryInt(sqlite3* db, const char* sql) {
     return sqlite3_column_int64(statement.get(), 0);
 }
 
+// A file that must be moved aside, with what is wrong with it ("is damaged
+// (...)", "is not a progress store (...)").
+class Unusable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The b-tree check is cheap for a file this small and catches truncation that
 // a plain read of the table could miss.
-bool intact(sqlite3* db) {
+void checkIntact(sqlite3* db) {
     Statement statement = prepare(db, "PRAGMA quick_check");
     int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW) fail(db, rc, "PRAGMA quick_check");
-    const unsigned char* verdict = sqlite3_column_text(statement.get(), 0);
-    return verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    if (!verdict || std::strcmp(verdict, "ok") != 0)
+        throw Unusable(std::string("is damaged (") + (verdict ? verdict : "no verdict") + ")");
+}
+
+// How a value that is not a whole number looks in a log line.
+std::string describeValue(sqlite3_stmt* select, int column) {
+    switch (sqlite3_column_type(select, column)) {
+    case SQLITE_TEXT:
+        return "the text '" +
+               std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, column)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(select, column))) +
+               "'";
+    case SQLITE_FLOAT:
+        return std::to_string(sqlite3_column_double(select, column));
+    case SQLITE_NULL:
+        return "nothing";
+    default:
+        return "binary data";
+    }
 }
 
 // ---- Files and folders ----------------------------------------------------
@@ -183,15 +226,55 @@ fs::path moveAside(const fs::path& path) {
     return target;
 }
 
+// Held while the store is open: two copies of the game on one store would each
+// write back their own cached values, and one copy's coins would be lost.
+// flock() on a file of its own, so that it never meets SQLite's own locks.
+class FileLock {
+  public:
+    explicit FileLock(const fs::path& store);
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+FileLock::FileLock(const fs::path& store) {
+    const std::string name = store.string() + ".lock";
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A lock file that was made read-only still locks.
+    if (fd_ < 0) fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        // Where the lock file cannot be made, SQLite cannot make its journal
+        // either: no copy can save there, so there is nothing to guard.
+        logLine("progress store " + store.string() + ": cannot make the lock file " + name + " (" +
+                std::strerror(errno) + ")");
+        return;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    if (error == EWOULDBLOCK) {
+        throw std::runtime_error("the progress store " + store.string() +
+                                 " is in use by another copy of the game");
+    }
+    logLine("progress store " + store.string() + ": cannot lock " + name + " (" +
+            std::strerror(error) + ")");
+}
+
 // ---- File store -----------------------------------------------------------
 
 // Reads come from the cache. Writes go to the cache at once and wait in
 // pending_ until the end of the frame, when they are written in one
 // transaction. SQLite's rollback journal (synchronous FULL) keeps the file
-// whole through a crash or power cut; it also leaves a single file at rest and,
-// unlike WAL, needs no shared memory, so a home folder on a network disk works.
-// Commits are rare (only frames that change a value), so their extra syncs do
-// not matter.
+// whole through a crash or power cut; it also leaves only the file and its
+// lock file at rest and, unlike WAL, needs no shared memory, so a home folder
+// on a network disk works. Commits are rare (only frames that change a
+// value), so their extra syncs do not matter.
 class FileStore final : public Store {
   public:
     explicit FileStore(fs::path path);
@@ -207,14 +290,22 @@ class FileStore final : public Store {
     bool hasKey(const std::string& key) const override { return values_.contains(key); }
     void flush() override { commit(); }
     void endFrame() override { commit(); }
+    std::string saveError() const override { return saveError_; }
+    bool hasUnsavedWrites() const override { return !pending_.empty(); }
+    fs::path location() const override { return path_; }
 
   private:
     bool tryOpen(std::string& reason);
-    bool load();
+    std::int64_t load();
+    void claim(std::int64_t version);
     void close();
     void commit();
+    void rollback();
+    std::string newerStoreMessage(std::int64_t version);
 
     fs::path path_;
+    // Taken before the file is touched and let go after it is closed.
+    FileLock lock_;
     // Declared before the statements so that they are finalised first.
     Database db_;
     Statement begin_;
@@ -223,16 +314,20 @@ class FileStore final : public Store {
     Statement upsert_;
     std::unordered_map<std::string, std::int32_t> values_;
     std::unordered_set<std::string> pending_;
+    // Keys whose stored value is not a whole number: they read 0, and a write
+    // of 0 must still replace what the file holds.
+    std::unordered_set<std::string> malformed_;
+    std::string saveError_; // why the latest write failed, empty once one works
     // Set after a failed commit so that a full disk logs once, not every frame.
     bool saveFailing_ = false;
 };
 
-FileStore::FileStore(fs::path path) : path_(std::move(path)) {
+FileStore::FileStore(fs::path path) : path_(std::move(path)), lock_(path_) {
     std::string reason;
     if (tryOpen(reason)) return;
     fs::path moved = moveAside(path_);
-    logLine("progress store " + path_.string() + " was unreadable (" + reason + "); moved it to " +
-            moved.string() + " and started a fresh store");
+    logLine("progress store " + path_.string() + " " + reason + "; moved it to " + moved.string() +
+            " and started a fresh store");
     if (!tryOpen(reason)) {
         throw std::runtime_error("cannot start a fresh progress store at " + path_.string() + ": " +
                                  reason);
@@ -240,57 +335,75 @@ FileStore::FileStore(fs::path path) : path_(std::move(path)) {
 }
 
 // True when the file holds a store we can use. False, with the reason, when
-// its content is not one and it must be moved aside; any other failure throws.
+// it is damaged or not a store and must be moved aside; any other failure,
+// a store from a newer game among them, throws.
 bool FileStore::tryOpen(std::string& reason) {
     createFileIfMissing(path_);
     try {
-        if (load()) return true;
-        reason = "not a progress store";
+        claim(load());
+        upsert_ = prepare(db_.get(), "INSERT INTO progress(key, value) VALUES(?1, ?2) "
+                                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        return true;
+    } catch (const Unusable& error) {
+        reason = error.what();
     } catch (const SqliteError& error) {
         if (!error.damagedFile()) {
             close();
             throw std::runtime_error("cannot open the progress store " + path_.string() + ": " +
                                      error.what());
         }
-        reason = error.what();
+        reason = (error.notADatabase() ? "is not a progress store (" : "is damaged (") +
+                 std::string(error.what()) + ")";
     }
     close();
     return false;
 }
 
-bool FileStore::load() {
+// Opens the file and reads it into the cache. Returns the store's version,
+// 0 for an empty file still to be set up.
+std::int64_t FileStore::load() {
     sqlite3* raw = nullptr;
-    // No SQLITE_OPEN_CREATE: the file exists by now, with our mode.
+    // No SQLITE_OPEN_CREATE: the file exists by now, with our mode. A file we
+    // may not write opens read-only without a word; claim() finds that out.
     int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     db_.reset(raw);
     if (rc != SQLITE_OK) fail(raw, rc, "open");
     sqlite3* db = db_.get();
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     run(db, "PRAGMA synchronous = FULL");
+    begin_ = prepare(db, "BEGIN IMMEDIATE");
+    commit_ = prepare(db, "COMMIT");
+    rollback_ = prepare(db, "ROLLBACK");
 
-    // Held from the first look to the last read, so that two copies of the
-    // game starting together cannot both set up the same new file.
-    run(db, "BEGIN IMMEDIATE");
-    std::int64_t applicationId = queryInt(db, "PRAGMA application_id");
-    std::int64_t version = queryInt(db, "PRAGMA user_version");
+    run(db, "BEGIN");
+    const std::int64_t applicationId = queryInt(db, "PRAGMA application_id");
+    const std::int64_t version = queryInt(db, "PRAGMA user_version");
     if (applicationId == 0 && version == 0 &&
         queryInt(db, "SELECT count(*) FROM sqlite_master") == 0) {
-        run(db, "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                "WITHOUT ROWID");
-        run(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
-        run(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
-    } else if (applicationId != kApplicationId || version != kSchemaVersion || !intact(db)) {
-        return false;
+        run(db, "COMMIT");
+        return 0;
     }
+    if (applicationId != kApplicationId)
+        throw Unusable("is not a progress store (its header lacks our marker)");
+    if (version > kStoreVersion) throw std::runtime_error(newerStoreMessage(version));
+    if (version < 1) throw Unusable("is not a progress store (layout version 0)");
+    checkIntact(db);
 
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT key, value FROM progress", -1, &select, nullptr);
     Statement selectOwner(select);
-    if (rc != SQLITE_OK) return false;
+    if (rc != SQLITE_OK) throw Unusable(std::string("is damaged (") + sqlite3_errmsg(db) + ")");
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         std::string key(text ? text : "",
                         static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        if (sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+            logLine("progress store " + path_.string() + ": the value under \"" + key + "\" is " +
+                    describeValue(select, 1) + ", not a whole number; it reads as 0");
+            values_[key] = 0;
+            malformed_.insert(std::move(key));
+            continue;
+        }
         // A value edited beyond 32 bits is clamped rather than wrapped, so a
         // huge balance stays huge instead of turning negative.
         std::int64_t value = std::clamp<std::int64_t>(sqlite3_column_int64(select, 1),
@@ -300,13 +413,66 @@ bool FileStore::load() {
     }
     if (rc != SQLITE_DONE) fail(db, rc, "SELECT key, value FROM progress");
     run(db, "COMMIT");
+    return version;
+}
 
-    begin_ = prepare(db, "BEGIN IMMEDIATE");
-    commit_ = prepare(db, "COMMIT");
-    rollback_ = prepare(db, "ROLLBACK");
-    upsert_ = prepare(db, "INSERT INTO progress(key, value) VALUES(?1, ?2) "
-                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    return true;
+// Sets up an empty file, brings an older store up to date and notes this game
+// as the last writer. It is also the run's first write, so a store that
+// cannot be written (a read-only file or folder, a full disk) shows at once,
+// not at the first win. Such a store still serves its values.
+void FileStore::claim(std::int64_t version) {
+    const bool fresh = version == 0;
+    sqlite3* db = db_.get();
+    try {
+        run(db, begin_.get());
+        if (fresh) {
+            run(db, kFirstLayout);
+            run(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+            version = 1;
+        }
+        for (std::int64_t v = version; v < kStoreVersion; ++v)
+            run(db, kUpgrades[v - 1]);
+        if (version != kStoreVersion)
+            run(db, ("PRAGMA user_version = " + std::to_string(kStoreVersion)).c_str());
+        // The count always changes: SQLite skips rewriting a row that stays the
+        // same, and then this would not find out whether the file takes writes.
+        Statement writer =
+            prepare(db, "INSERT INTO last_writer(id, game_version, written_at, opens) "
+                        "VALUES(1, ?1, ?2, 1) ON CONFLICT(id) DO UPDATE SET "
+                        "game_version = excluded.game_version, "
+                        "written_at = excluded.written_at, opens = opens + 1");
+        sqlite3_bind_text(writer.get(), 1, FURROW_VERSION, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(writer.get(), 2, static_cast<sqlite3_int64>(std::time(nullptr)));
+        run(db, writer.get());
+        run(db, commit_.get());
+    } catch (const SqliteError& error) {
+        rollback();
+        // An empty file we cannot set up has no table to read or save into.
+        if (fresh) {
+            throw std::runtime_error("cannot set up the progress store " + path_.string() + ": " +
+                                     error.what());
+        }
+        saveError_ = error.what();
+        logLine("progress store " + path_.string() + " cannot be written (" + saveError_ +
+                "); progress made now is lost unless that changes");
+    }
+}
+
+// The message for a store from a newer game, which is left untouched.
+std::string FileStore::newerStoreMessage(std::int64_t version) {
+    std::string writer;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "SELECT game_version FROM last_writer", -1, &raw, nullptr) ==
+        SQLITE_OK) {
+        Statement statement(raw);
+        if (sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_type(raw, 0) == SQLITE_TEXT)
+            writer = std::string(", last written by version ") +
+                     reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    }
+    return "the progress store " + path_.string() + " comes from a newer version of the game " +
+           "(store version " + std::to_string(version) + writer + "); this version reads " +
+           "store versions up to " + std::to_string(kStoreVersion) + ", so the store is left " +
+           "as it is";
 }
 
 void FileStore::close() {
@@ -316,12 +482,18 @@ void FileStore::close() {
     begin_.reset();
     db_.reset();
     values_.clear();
+    malformed_.clear();
+}
+
+void FileStore::rollback() {
+    if (!sqlite3_get_autocommit(db_.get())) sqlite3_step(rollback_.get());
+    sqlite3_reset(rollback_.get());
 }
 
 void FileStore::setInt(const std::string& key, std::int32_t value) {
     auto [it, inserted] = values_.try_emplace(key, value);
     if (!inserted) {
-        if (it->second == value) return;
+        if (it->second == value && !malformed_.erase(key)) return;
         it->second = value;
     }
     pending_.insert(key);
@@ -340,16 +512,18 @@ void FileStore::commit() {
         }
         run(db, commit_.get());
         pending_.clear();
+        if (!saveError_.empty()) logLine("progress store " + path_.string() + " is saved again");
+        saveError_.clear();
         saveFailing_ = false;
     } catch (const SqliteError& error) {
         // Keep the writes pending and try again at the next frame.
-        if (!sqlite3_get_autocommit(db)) sqlite3_step(rollback_.get());
-        sqlite3_reset(rollback_.get());
+        rollback();
         if (!saveFailing_) {
             logLine("progress store " + path_.string() + " could not be saved (" + error.what() +
                     "); will try again next frame");
         }
         saveFailing_ = true;
+        saveError_ = error.what();
     }
     sqlite3_clear_bindings(upsert_.get());
 }

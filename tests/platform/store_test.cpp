@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 #include "platform/Store.h"
+#include "support/DiskTrouble.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ namespace furrow {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileSizeLimit;
+using test::HonourFileModes;
 using test::TempFolder;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -53,6 +56,17 @@ class RawDatabase {
         if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
         sqlite3_finalize(statement);
         return value;
+    }
+
+    // The first column of the first row as text, empty when there is none.
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
+        std::string result;
+        if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return result;
     }
 
     std::int64_t rowCount() {
@@ -303,10 +317,14 @@ TEST_F(FileStoreTest, LockedFileDelaysTheSaveWithOneLogLine) {
     ASSERT_EQ(logLines().size(), linesBefore + 1);
     EXPECT_NE(logLines().back().find(file.string()), std::string::npos) << logLines().back();
     EXPECT_EQ(store->getInt("Cash"), 7);
+    EXPECT_TRUE(store->hasUnsavedWrites());
+    EXPECT_FALSE(store->saveError().empty());
 
     other.exec("COMMIT");
     store->endFrame();
     EXPECT_EQ(other.stored("Cash"), 7);
+    EXPECT_FALSE(store->hasUnsavedWrites());
+    EXPECT_EQ(store->saveError(), "");
 }
 
 TEST_F(FileStoreTest, UnusableFolderIsAClearError) {
@@ -325,9 +343,7 @@ TEST_F(FileStoreTest, UnusableFolderIsAClearError) {
 TEST_F(FileStoreTest, ReadOnlyFolderWithUnreadableFileIsAClearError) {
     writeBytes(file, "garbage");
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(folder.path().c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    }
+    HonourFileModes honour;
     try {
         openFileStore(file);
         FAIL() << "opened a store in a read-only folder";
@@ -337,16 +353,212 @@ TEST_F(FileStoreTest, ReadOnlyFolderWithUnreadableFileIsAClearError) {
     EXPECT_EQ(readBytes(file), "garbage");
 }
 
+// ---- Stores that cannot save ----------------------------------------------
+
+// A store at path holding Cash 300, as the first version of the game left it.
+void makeVersionOneStore(const fs::path& path) {
+    RawDatabase raw(path);
+    raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+             "WITHOUT ROWID");
+    raw.exec("PRAGMA application_id = 1181904759");
+    raw.exec("PRAGMA user_version = 1");
+    raw.exec("INSERT INTO progress VALUES('Cash', 300)");
+}
+
+void makeCurrentStore(const fs::path& path) {
+    openFileStore(path)->setInt("Cash", 300);
+}
+
+void lockFile(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_read);
+}
+
+void lockFolder(const fs::path& path) {
+    fs::permissions(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+TEST_F(FileStoreTest, StoreThatCannotBeWrittenSaysSoAtOpenAndKeepsItsValues) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+        void (*lockDown)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"read-only file", makeCurrentStore, lockFile},
+        {"read-only folder", makeCurrentStore, lockFolder},
+        {"read-only file of version 1", makeVersionOneStore, lockFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / c.name / "progress.db";
+        fs::create_directories(path.parent_path());
+        c.make(path);
+        c.lockDown(path);
+        const std::string bytes = readBytes(path);
+        HonourFileModes honour;
+        const std::size_t linesBefore = logLines().size();
+
+        auto store = openFileStore(path);
+        EXPECT_EQ(store->getInt("Cash"), 300);
+        EXPECT_FALSE(store->saveError().empty());
+        ASSERT_EQ(logLines().size(), linesBefore + 1);
+        EXPECT_NE(logLines().back().find(path.string() + " cannot be written"), std::string::npos)
+            << logLines().back();
+
+        store->setInt("Cash", 400);
+        store->flush();
+        EXPECT_EQ(store->getInt("Cash"), 400);
+        EXPECT_TRUE(store->hasUnsavedWrites());
+        store.reset();
+        EXPECT_EQ(readBytes(path), bytes);
+        EXPECT_TRUE(corruptFiles(path.parent_path()).empty());
+    }
+}
+
+TEST_F(FileStoreTest, FullDiskKeepsTheWritesUntilSpaceComesBack) {
+    auto store = openFileStore(file);
+    store->setInt("Cash", 100);
+    store->endFrame();
+    const std::size_t linesBefore = logLines().size();
+    {
+        FileSizeLimit full(fs::file_size(file));
+        for (int i = 1; i <= 500; ++i)
+            store->setInt("LevelUnlocked" + std::to_string(i), 1);
+        store->setInt("Cash", 200);
+        store->endFrame();
+        store->endFrame();
+        EXPECT_TRUE(store->hasUnsavedWrites());
+        EXPECT_FALSE(store->saveError().empty());
+        ASSERT_EQ(logLines().size(), linesBefore + 1);
+        EXPECT_NE(logLines().back().find("could not be saved"), std::string::npos)
+            << logLines().back();
+        EXPECT_EQ(RawDatabase(file).stored("Cash"), 100);
+    }
+    store->endFrame();
+    EXPECT_FALSE(store->hasUnsavedWrites());
+    EXPECT_EQ(store->saveError(), "");
+    ASSERT_EQ(logLines().size(), linesBefore + 2);
+    EXPECT_NE(logLines().back().find("saved again"), std::string::npos) << logLines().back();
+
+    store.reset();
+    store = openFileStore(file);
+    EXPECT_EQ(store->getInt("Cash"), 200);
+    EXPECT_EQ(store->getInt("LevelUnlocked500"), 1);
+    EXPECT_EQ(RawDatabase(file).text("PRAGMA integrity_check"), "ok");
+}
+
+// Each copy would write back its own cached balance: two wins at once would
+// pay only once. The second copy is turned away instead.
+TEST_F(FileStoreTest, SecondCopyOnTheSameStoreIsRefused) {
+    auto first = openFileStore(file);
+    first->setInt("Cash", 100);
+    first->flush();
+    try {
+        openFileStore(file);
+        FAIL() << "opened a store that another copy holds";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("in use by another copy of the game"), std::string::npos) << message;
+    }
+    first->setInt("Cash", 200);
+    first.reset();
+    EXPECT_EQ(openFileStore(file)->getInt("Cash"), 200);
+}
+
+TEST_F(FileStoreTest, StoreFromANewerGameIsLeftAsItIs) {
+    makeCurrentStore(file);
+    {
+        RawDatabase raw(file);
+        raw.exec("PRAGMA user_version = " + std::to_string(kStoreVersion + 1));
+        raw.exec("UPDATE last_writer SET game_version = '9.1.0'");
+    }
+    const std::string bytes = readBytes(file);
+    try {
+        openFileStore(file);
+        FAIL() << "opened a store from a newer game";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        const std::vector<std::string> parts = {
+            file.string(), "newer version", "store version " + std::to_string(kStoreVersion + 1),
+            "9.1.0", "up to " + std::to_string(kStoreVersion)};
+        for (const std::string& part : parts)
+            EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+    }
+    EXPECT_EQ(readBytes(file), bytes);
+    EXPECT_TRUE(corruptFiles(folder.path()).empty());
+}
+
+TEST_F(FileStoreTest, VersionOneStoreIsUpgradedAndNotesItsWriter) {
+    makeVersionOneStore(file);
+    {
+        auto store = openFileStore(file);
+        EXPECT_EQ(store->getInt("Cash"), 300);
+        EXPECT_EQ(store->saveError(), "");
+        store->setInt("Cash", 350);
+    }
+    RawDatabase raw(file);
+    EXPECT_EQ(raw.text("PRAGMA user_version"), std::to_string(kStoreVersion));
+    EXPECT_EQ(raw.text("SELECT count(*) FROM last_writer"), "1");
+    EXPECT_NE(raw.text("SELECT game_version FROM last_writer"), "");
+    EXPECT_EQ(raw.stored("Cash"), 350);
+    EXPECT_TRUE(corruptFiles(folder.path()).empty());
+}
+
+TEST_F(FileStoreTest, ValueThatIsNotAWholeNumberIsReportedOnceAndReadsZero) {
+    {
+        auto store = openFileStore(file);
+        for (const char* key : {"Cash", "Levelno", "IsNext", "Truck_No"})
+            store->setInt(key, 2);
+    }
+    {
+        RawDatabase raw(file);
+        raw.exec("UPDATE progress SET value = 'abc' WHERE key = 'Cash'");
+        raw.exec("UPDATE progress SET value = 2.5 WHERE key = 'Levelno'");
+        raw.exec("UPDATE progress SET value = x'00ff' WHERE key = 'IsNext'");
+    }
+    const std::size_t linesBefore = logLines().size();
+    auto store = openFileStore(file);
+    ASSERT_EQ(logLines().size(), linesBefore + 3);
+    const std::vector<std::string> lines(logLines().end() - 3, logLines().end());
+    for (const char* key : {"\"Cash\"", "\"Levelno\"", "\"IsNext\""}) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find(key) != std::string::npos &&
+                                           line.find("not a whole number") != std::string::npos;
+                                }),
+                  1)
+            << key;
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("'abc'") != std::string::npos;
+    }));
+    EXPECT_EQ(store->getInt("Cash"), 0);
+    EXPECT_TRUE(store->hasKey("Cash"));
+    EXPECT_EQ(store->getInt("Truck_No"), 2);
+
+    // Written once, the value is whole again and nothing more is said.
+    store->setInt("Cash", 50);
+    store->setInt("Levelno", 4);
+    store->setInt("IsNext", 0);
+    store.reset();
+    store = openFileStore(file);
+    EXPECT_EQ(logLines().size(), linesBefore + 3);
+    EXPECT_EQ(store->getInt("Cash"), 50);
+}
+
 // ---- Unreadable files -----------------------------------------------------
 
 struct Spoiler {
     const char* name;
     void (*spoil)(const fs::path& file);
+    const char* says; // what the log line calls the file
 };
 
 const Spoiler kSpoilers[] = {
     {"GarbageBytes",
-     [](const fs::path& file) { writeBytes(file, std::string(5000, '\x5a') + "not a database"); }},
+     [](const fs::path& file) { writeBytes(file, std::string(5000, '\x5a') + "not a database"); },
+     "is not a progress store"},
     {"TruncatedStore",
      [](const fs::path& file) {
          {
@@ -355,25 +567,29 @@ const Spoiler kSpoilers[] = {
                  store->setInt("LevelUnlocked" + std::to_string(i), i);
          }
          fs::resize_file(file, fs::file_size(file) / 2);
-     }},
+     },
+     "is damaged"},
     {"ForeignDatabase",
      [](const fs::path& file) {
          RawDatabase raw(file);
          raw.exec("CREATE TABLE scores(name TEXT, points REAL)");
          raw.exec("INSERT INTO scores VALUES('a', 1.5)");
-     }},
+     },
+     "is not a progress store"},
     {"LookalikeWithoutOurMarker",
      [](const fs::path& file) {
          RawDatabase raw(file);
          raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
          raw.exec("INSERT INTO progress VALUES('Cash', 5)");
-     }},
+     },
+     "is not a progress store"},
     {"OurMarkerWithoutTheTable",
      [](const fs::path& file) {
          { openFileStore(file); }
          RawDatabase raw(file);
          raw.exec("DROP TABLE progress");
-     }},
+     },
+     "is damaged"},
 };
 
 class UnreadableFile : public testing::TestWithParam<Spoiler> {
@@ -398,8 +614,7 @@ TEST_P(UnreadableFile, IsMovedAsideAndAFreshStoreTakesOver) {
 
     ASSERT_EQ(logLines().size(), linesBefore + 1);
     const std::string& line = logLines().back();
-    EXPECT_NE(line.find("unreadable"), std::string::npos) << line;
-    EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+    EXPECT_NE(line.find(file.string() + " " + GetParam().says), std::string::npos) << line;
     EXPECT_NE(line.find(moved[0].string()), std::string::npos) << line;
 
     EXPECT_FALSE(store->hasKey("Cash"));
