@@ -12,6 +12,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Window.h"
+#include "platform/ui/StoreNotice.h"
 #include "platform/ui/UiSystem.h"
 
 #include <iostream>
@@ -36,6 +37,19 @@ std::unique_ptr<Store> openStore(const Options& options) {
     std::unique_ptr<Store> store = openFileStore(path);
     openLogFile(path.parent_path() / "furrow.log");
     return store;
+}
+
+// The exit code of a run that ended with writes the store could not save.
+constexpr int kExitProgressLost = 4;
+
+// The final commit, and the run's code turned into kExitProgressLost when it
+// did not reach the disk: a run that kept nothing must not pass as success.
+int settleStore(Store& store, int code) {
+    store.flush();
+    if (!store.hasUnsavedWrites()) return code;
+    logLine("Progress of this run was lost: the store " + store.location().string() +
+            " could not be saved (" + store.saveError() + ")");
+    return code == 0 ? kExitProgressLost : code;
 }
 
 int runHeadless(const Options& options, Engine& engine) {
@@ -106,6 +120,7 @@ int runGame(const Options& options) {
         engine.setContentDir(content.dir());
         // Input routing first: a press reaches the UI before anything reacts to it.
         UiSystem ui(engine);
+        addStoreNotice(engine);
         PhysicsWorld physics(engine);
         Navigation navigation(engine);
         if (audio) engine.addSystem(*audio);
@@ -126,7 +141,7 @@ int runGame(const Options& options) {
         const int code =
             window ? runWindowed(options, engine, *window) : runHeadless(options, engine);
         if (options.autoplay) std::cout << autopilot.resultLine() << std::endl;
-        return code;
+        return settleStore(*store, code);
     } catch (const LoadError& e) {
         logLine(std::string("Cannot load the game: ") + e.what());
         return 3;

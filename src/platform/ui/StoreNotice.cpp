@@ -1,0 +1,75 @@
+#include "platform/ui/StoreNotice.h"
+
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/Ui.h"
+#include "platform/ui/Layout.h"
+
+namespace furrow {
+
+namespace {
+// Above every canvas of the scenes.
+constexpr int kNoticeSortOrder = 1000;
+constexpr Vec4 kBannerColor{0.62f, 0.1f, 0.08f, 0.92f};
+} // namespace
+
+std::string storeNoticeLine(const std::filesystem::path& file) {
+    return "Store file: " + file.string();
+}
+
+void StoreNotice::update() {
+    Store& store = Engine::current().store();
+    const bool failing = !store.saveError().empty();
+    if (banner && banner->activeSelf() != failing) banner->setActive(failing);
+    if (failing && where) where->text = storeNoticeLine(store.location());
+}
+
+StoreNotice& addStoreNotice(Engine& engine) {
+    Object& root = engine.createObject("StoreNotice");
+    Canvas& canvas = root.add<Canvas>();
+    canvas.sortOrder = kNoticeSortOrder;
+    canvas.navigation = false;
+    StoreNotice& notice = root.add<StoreNotice>();
+
+    Object& banner = engine.createObject("Banner", &root);
+    UiRect& strip = banner.add<UiRect>();
+    // Below the top bars of the menu and the driving view, clear of the
+    // buttons along the bottom.
+    strip.anchors = {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f)};
+    strip.pivot = Vec2(0.5f, 0.0f);
+    strip.offset = Vec2(0.0f, 150.0f);
+    strip.size = Vec2(760.0f, 64.0f);
+    Image& back = banner.add<Image>();
+    back.color.rgba = kBannerColor;
+    back.shape = "rounded";
+    // Only a message: the buttons under it still take touches.
+    back.raycastTarget = false;
+
+    Object& title = engine.createObject("Title", &banner);
+    UiRect& titleRect = title.add<UiRect>();
+    titleRect.anchors = {Vec2(0.0f, 0.0f), Vec2(1.0f, 0.0f)};
+    titleRect.pivot = Vec2(0.5f, 0.0f);
+    titleRect.offset = Vec2(0.0f, 6.0f);
+    titleRect.size = Vec2(-24.0f, 28.0f);
+    Text& titleText = title.add<Text>();
+    titleText.text = "Progress cannot be saved";
+    titleText.fontSize = 24.0f;
+    titleText.bold = true;
+
+    Object& where = engine.createObject("Where", &banner);
+    UiRect& whereRect = where.add<UiRect>();
+    whereRect.anchors = {Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f)};
+    whereRect.pivot = Vec2(0.5f, 1.0f);
+    whereRect.offset = Vec2(0.0f, -6.0f);
+    whereRect.size = Vec2(-24.0f, 24.0f);
+    Text& whereText = where.add<Text>();
+    whereText.fontSize = 18.0f;
+
+    notice.banner = &banner;
+    notice.where = &whereText;
+    banner.setActive(false);
+    engine.keepAcrossScenes(root);
+    return notice;
+}
+
+} // namespace furrow

@@ -1,0 +1,92 @@
+#include "app/Game.h"
+#include "platform/Log.h"
+#include "platform/Store.h"
+#include "support/DiskTrouble.h"
+#include "support/TempFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace furrow {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whole headless runs on a store file, each playing a short script that
+// writes to the store and checks the banner.
+class GameStoreTest : public testing::Test {
+  protected:
+    ~GameStoreTest() override { closeLogFile(); }
+
+    int play(const std::string& script) {
+        const fs::path scriptFile = folder.path() / "run.script";
+        std::ofstream(scriptFile) << script;
+        Options options;
+        options.headless = true;
+        options.contentDir = FURROW_SOURCE_CONTENT;
+        options.storePath = store.string();
+        options.scriptPath = scriptFile.string();
+        return runGame(options);
+    }
+
+    test::TempFolder folder;
+    fs::path store = folder.path() / "save" / "progress.db";
+};
+
+const char* const kSavedRun = "store set Cash 5\n"
+                              "frames 2\n"
+                              "expect inactive StoreNotice/Banner\n";
+
+TEST_F(GameStoreTest, RunThatSavesEndsWell) {
+    EXPECT_EQ(play(kSavedRun), 0);
+    EXPECT_EQ(openFileStore(store)->getInt("Cash"), 5);
+}
+
+TEST_F(GameStoreTest, RunThatCannotSaveShowsTheBannerAndEndsWithItsOwnCode) {
+    openFileStore(store);
+    fs::permissions(store, fs::perms::owner_read);
+    test::HonourFileModes honour;
+    EXPECT_EQ(play("store set Cash 5\n"
+                   "frames 2\n"
+                   "expect active StoreNotice/Banner\n"
+                   "expect text StoreNotice/Banner/Where Store file: " +
+                   store.string() + "\n"),
+              4);
+    EXPECT_FALSE(openFileStore(store)->hasKey("Cash"));
+}
+
+TEST_F(GameStoreTest, StoreThatMustNotBeTouchedStopsTheGame) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const fs::path& store, std::unique_ptr<Store>& holder);
+    };
+    const Case cases[] = {
+        {"held by another copy",
+         [](const fs::path& store, std::unique_ptr<Store>& holder) {
+             holder = openFileStore(store);
+         }},
+        {"from a newer game",
+         [](const fs::path& store, std::unique_ptr<Store>&) {
+             openFileStore(store);
+             sqlite3* db = nullptr;
+             sqlite3_open(store.c_str(), &db);
+             sqlite3_exec(db,
+                          ("PRAGMA user_version = " + std::to_string(kStoreVersion + 1)).c_str(),
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(store.parent_path());
+        std::unique_ptr<Store> holder;
+        c.prepare(store, holder);
+        EXPECT_EQ(play(kSavedRun), 2);
+        holder.reset();
+    }
+}
+
+} // namespace
+} // namespace furrow
