@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libstb-dev libglm-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  python3 # tools/soak.py
 )
 
 missing=()
