@@ -66,8 +66,7 @@ constexpr const char* kUpgrades[] = {
 };
 static_assert(std::size(kUpgrades) + 1 == kStoreVersion);
 
-// A tool reading the file (or a copy of the game refused by the lock) may
-// hold SQLite's lock for a moment.
+// A tool reading the file may hold SQLite's lock for a moment.
 constexpr int kBusyTimeoutMs = 250;
 
 // A failed SQLite call. The result code tells a damaged file apart from a
@@ -153,8 +152,6 @@ std::string describeValue(sqlite3_stmt* select, int column) {
                "'";
     case SQLITE_FLOAT:
         return std::to_string(sqlite3_column_double(select, column));
-    case SQLITE_NULL:
-        return "nothing";
     default:
         return "binary data";
     }
