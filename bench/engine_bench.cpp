@@ -5,7 +5,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -6,9 +6,9 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/UiDraw.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>

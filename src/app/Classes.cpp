@@ -5,10 +5,10 @@
 #include "missions/Register.h"
 #include "platform/Ads.h"
 #include "platform/Registry.h"
-#include "platform/Ui.h"
 #include "platform/anim/Components.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/Ui.h"
 #include "props/Register.h"
 #include "state/StateClasses.h"
 

@@ -11,7 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Window.h"
+#include "platform/sdl/Window.h"
 #include "platform/ui/StoreNotice.h"
 #include "platform/ui/UiSystem.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/Log.h"
 #include "platform/Registry.h"
-#include "platform/Ui.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 
 #include <charconv>
 #include <cmath>

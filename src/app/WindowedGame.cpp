@@ -4,11 +4,11 @@
 #include "level/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/UiDraw.h"
-#include "platform/render/Events.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
-#include "platform/render/Window.h"
+#include "platform/sdl/Events.h"
+#include "platform/sdl/Window.h"
+#include "platform/ui/UiDraw.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "level/EngineIgnition.h"
 
 #include "level/GameManager.h"
-#include "platform/Ui.h"
 #include "platform/physics/VehicleDriver.h"
+#include "platform/ui/Ui.h"
 
 namespace furrow {
 

@@ -4,12 +4,12 @@
 #include "missions/FarmingScript.h"
 #include "missions/Tractor_control.h"
 #include "platform/Ads.h"
-#include "platform/AudioControl.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/Ui.h"
+#include "platform/audio/AudioControl.h"
 #include "platform/physics/FollowCamera.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 #include "state/LevelCatalogue.h"
 
 #include <cmath>

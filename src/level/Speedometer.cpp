@@ -1,8 +1,8 @@
 #include "level/Speedometer.h"
 
 #include "platform/Engine.h"
-#include "platform/Ui.h"
 #include "platform/physics/Vehicle.h"
+#include "platform/ui/Ui.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "level/VolumeSetting.h"
 
-#include "platform/AudioControl.h"
 #include "platform/Engine.h"
-#include "platform/Ui.h"
+#include "platform/audio/AudioControl.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 

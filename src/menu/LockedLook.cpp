@@ -1,7 +1,7 @@
 #include "menu/LockedLook.h"
 
 #include "platform/Object.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 namespace furrow {
 

@@ -2,11 +2,11 @@
 
 #include "menu/MenuPages.h"
 #include "platform/Ads.h"
-#include "platform/AudioControl.h"
 #include "platform/Engine.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
-#include "platform/Ui.h"
+#include "platform/audio/AudioControl.h"
+#include "platform/ui/Ui.h"
 #include "state/LevelCatalogue.h"
 #include "state/StoreKeys.h"
 

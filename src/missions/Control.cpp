@@ -2,9 +2,9 @@
 
 #include "level/GameManager.h"
 #include "platform/Engine.h"
-#include "platform/Ui.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Ui.h"
 #include "props/BusMoveForward.h"
 #include "props/BusMoveForwardPlayer.h"
 #include "state/MyPathManager.h"

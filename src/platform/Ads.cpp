@@ -1,7 +1,7 @@
 #include "platform/Ads.h"
 
 #include "platform/Engine.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 namespace furrow {
 

@@ -2,8 +2,8 @@
 
 #include "level/GameManager.h"
 #include "platform/Log.h"
-#include "platform/Ui.h"
 #include "platform/anim/Animator.h"
+#include "platform/ui/Ui.h"
 
 namespace furrow {
 

@@ -5,7 +5,7 @@
 // hands it to the arm's animation as "HandDown".
 
 #include "platform/Registry.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 namespace furrow {
 

@@ -1,9 +1,9 @@
 #include "app/Script.h"
 #include "platform/Content.h"
 #include "platform/Log.h"
-#include "platform/Ui.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 #include "props/FSM.h"
 #include "support/Probe.h"
 

@@ -6,9 +6,9 @@
 #include "level/GameManager.h"
 #include "menu/Menu.h"
 #include "platform/Ads.h"
-#include "platform/Ui.h"
 #include "platform/physics/FollowCamera.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 #include "support/Probe.h"
 
 namespace furrow::test {

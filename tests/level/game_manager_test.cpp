@@ -1,7 +1,7 @@
 #include "app/WindowedGame.h"
 #include "level/LevelFixture.h"
-#include "platform/AudioControl.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "level/Speedometer.h"
 #include "platform/Content.h"
-#include "platform/Ui.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Ui.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>

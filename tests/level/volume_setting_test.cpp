@@ -1,7 +1,7 @@
 #include "level/VolumeSetting.h"
-#include "platform/AudioControl.h"
 #include "platform/Content.h"
-#include "platform/Ui.h"
+#include "platform/audio/AudioControl.h"
+#include "platform/ui/Ui.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>

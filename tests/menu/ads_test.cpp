@@ -1,6 +1,6 @@
 #include "MenuFixture.h"
 #include "app/CommandLine.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 using namespace furrow;
 using namespace furrow::test;

@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 #include "MenuScene.h"
 #include "menu/Menu.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 using namespace furrow;
 using namespace furrow::test;

@@ -1,6 +1,6 @@
 #include "MenuFixture.h"
 #include "menu/LevelUnlocked.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 #include <optional>
 

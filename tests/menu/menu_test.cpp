@@ -1,9 +1,9 @@
 #include "MenuFixture.h"
 #include "MenuScene.h"
 #include "menu/Menu.h"
-#include "platform/AudioControl.h"
 #include "platform/Links.h"
-#include "platform/Ui.h"
+#include "platform/audio/AudioControl.h"
+#include "platform/ui/Ui.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 #include "platform/Content.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "missions/FarmingScript.h"
 #include "platform/Input.h"
-#include "platform/Ui.h"
 #include "platform/anim/Animator.h"
+#include "platform/ui/Ui.h"
 #include "play/PlayFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // opening of level 1: the real scene, played headless.
 
 #include "missions/Control.h"
-#include "platform/Ui.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Ui.h"
 #include "play/PlayFixture.h"
 #include "props/BusMoveForward.h"
 #include "props/BusMoveForwardPlayer.h"

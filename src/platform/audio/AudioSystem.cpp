@@ -1,7 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
-#include "platform/AudioControl.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioControl.h"
 
 #include <algorithm>
 #include <string>

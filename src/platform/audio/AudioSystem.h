@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound: the mixer with every clip of the game, made once at
 // start-up, and (for windowed play) the sound device that plays it. Each
-// frame it takes over the game-wide switches of platform/AudioControl.h:
+// frame it takes over the game-wide switches of platform/audio/AudioControl.h:
 // the global pause and the master volume.
 //
 //   AudioSystem audio;          // clips made, nothing heard yet

@@ -6,10 +6,10 @@
 
 #include "platform/Engine.h"
 #include "platform/Handle.h"
-#include "platform/UiDraw.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameScene.h"
 #include "platform/render/Gl.h"
+#include "platform/ui/UiDraw.h"
 
 #include <cstdint>
 #include <functional>

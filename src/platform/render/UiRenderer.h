@@ -3,10 +3,10 @@
 // 3D picture: shapes from distance fields, text from the glyph atlas, all in
 // one batch.
 
-#include "platform/UiDraw.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
 #include "platform/render/UiShapes.h"
+#include "platform/ui/UiDraw.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Layout.h"
 
 #include "platform/Engine.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "platform/Engine.h"
 #include "platform/Object.h"
-#include "platform/Ui.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Ui.h"
 
 namespace furrow {
 

@@ -1,7 +1,7 @@
 #include "platform/Engine.h"
-#include "platform/Ui.h"
-#include "platform/UiDraw.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>

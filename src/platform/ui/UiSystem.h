@@ -17,8 +17,8 @@
 // covered by another element that takes touches (a panel over a screen).
 
 #include "platform/Engine.h"
-#include "platform/Ui.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Ui.h"
 
 #include <map>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "platform/AudioControl.h"
 #include "platform/Content.h"
 #include "platform/Log.h"
-#include "platform/Ui.h"
+#include "platform/audio/AudioControl.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/ui/Ui.h"
 #include "support/Probe.h"
 
 #include <algorithm>

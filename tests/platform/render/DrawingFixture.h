@@ -7,7 +7,7 @@
 #include "platform/render/Lighting.h"
 #include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
+#include "platform/sdl/Window.h"
 #include "support/ModelParts.h"
 #include "support/Probe.h"
 

@@ -2,8 +2,8 @@
 #include "app/Game.h"
 #include "platform/Content.h"
 #include "platform/Log.h"
-#include "platform/UiDraw.h"
 #include "platform/render/Screenshot.h"
+#include "platform/ui/UiDraw.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // gestures as the window's event pump would deliver them.
 
 #include "platform/Content.h"
-#include "platform/UiDraw.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/UiSystem.h"
 #include "support/Probe.h"
 

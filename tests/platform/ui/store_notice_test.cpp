@@ -1,7 +1,7 @@
 #include "platform/Engine.h"
-#include "platform/Ui.h"
-#include "platform/UiDraw.h"
 #include "platform/ui/StoreNotice.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiDraw.h"
 #include "support/DiskTrouble.h"
 #include "support/TempFolder.h"
 

@@ -1,5 +1,5 @@
-#include "platform/render/Events.h"
-#include "platform/render/Window.h"
+#include "platform/sdl/Events.h"
+#include "platform/sdl/Window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

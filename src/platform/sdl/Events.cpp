@@ -1,8 +1,8 @@
-#include "platform/render/Events.h"
+#include "platform/sdl/Events.h"
 
 #include "platform/Log.h"
-#include "platform/render/Haptics.h"
-#include "platform/render/Window.h"
+#include "platform/sdl/Haptics.h"
+#include "platform/sdl/Window.h"
 
 #include <SDL.h>
 #include <algorithm>
