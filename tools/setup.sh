@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only the missing ones), then
-# configures and builds in build/. Shared by ./play and ./test.
+# configures and builds in build/. Shared by ./play and ./test:
+#   tools/setup.sh game   the game alone (./play)
+#   tools/setup.sh all    the game, its tests, benchmarks and tools (./test)
 set -euo pipefail
+mode=${1:-all}
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libbullet-dev librecast-dev libsqlite3-dev
-  nlohmann-json3-dev libstb-dev libglm-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
-  python3 # tools/soak.py
+  nlohmann-json3-dev libstb-dev libglm-dev fonts-dejavu-core libgl1-mesa-dri
 )
+if [ "$mode" = all ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+    python3                      # tools/soak.py
+    desktop-file-utils appstream # tools/package-test.sh
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,5 +35,13 @@ fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_type=${FURROW_BUILD_TYPE:-RelWithDebInfo}
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-cmake --build "$root/build"
+if [ "$mode" = all ]; then
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DFURROW_BUILD_TESTS=ON >/dev/null
+  cmake --build "$root/build"
+else
+  # A build folder that already has the tests keeps them; a new one gets the game alone.
+  tests=OFF
+  grep -qs '^FURROW_BUILD_TESTS:BOOL=ON' "$root/build/CMakeCache.txt" && tests=ON
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DFURROW_BUILD_TESTS=$tests >/dev/null
+  cmake --build "$root/build" --target furrow
+fi

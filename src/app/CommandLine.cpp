@@ -36,12 +36,12 @@ bool parseSize(const std::string& text, int& w, int& h) {
 const char* usageText() {
     return "Usage: furrow [options]\n"
            "  --help             show this text\n"
+           "  --version          show the version\n"
            "  --headless         run without a window, sound or GL, at a fixed frame time\n"
            "  --dt SECONDS       frame time of a headless run (default 1/60)\n"
            "  --frames N         stop after N frames\n"
            "  --scene NAME       start in that scene instead of the first one\n"
-           "  --content DIR      the content folder (default: the installed one, else the\n"
-           "                     repository's content/)\n"
+           "  --content DIR      the content folder (default: the one beside the program)\n"
            "  --store PATH       the progress store file (\":memory:\" keeps nothing)\n"
            "  --script FILE      play an automation script (see docs/scripts.md)\n"
            "  --size WxH         window size (default 1280x720)\n"
@@ -70,6 +70,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--dt") {

@@ -9,6 +9,7 @@ namespace furrow {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     double frameTime = 1.0 / 60.0;    // headless frame time in seconds
     std::optional<long long> frames;  // stop after this many frames

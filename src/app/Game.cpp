@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/sdl/Paths.h"
 #include "platform/sdl/Window.h"
 #include "platform/ui/StoreNotice.h"
 #include "platform/ui/UiSystem.h"
@@ -22,10 +23,15 @@ namespace furrow {
 
 std::filesystem::path findContentDir(const Options& options) {
     if (options.contentDir) return *options.contentDir;
-    std::filesystem::path installed = FURROW_INSTALLED_CONTENT;
+    // Found beside the binary, so an installed copy and a build tree both run
+    // wherever they are put: installed content sits in ../share/furrow, a
+    // build tree links its content folder next to the binary.
+    std::filesystem::path base = executableDir();
+    std::filesystem::path installed =
+        (base / ".." / "share" / "furrow" / "content").lexically_normal();
     std::error_code ec;
     if (std::filesystem::exists(installed / "scenes.json", ec)) return installed;
-    return FURROW_SOURCE_CONTENT;
+    return base / "content";
 }
 
 namespace {

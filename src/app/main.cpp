@@ -15,5 +15,9 @@ int main(int argc, char** argv) {
         std::cout << furrow::usageText();
         return 0;
     }
+    if (options->version) {
+        std::cout << "furrow " << FURROW_VERSION << "\n";
+        return 0;
+    }
     return furrow::runGame(*options);
 }
