@@ -30,6 +30,11 @@ float yawOf(const Object& o) {
     return std::atan2(f.x, f.z);
 }
 
+unsigned jumpsOf(const Object& o) {
+    const RigidBody* body = o.get<RigidBody>();
+    return body ? body->jumps() : 0;
+}
+
 } // namespace
 
 Vec3 FollowCamera::lookPoint(const Object& t) const {
@@ -61,6 +66,7 @@ void FollowCamera::resetView() {
 void FollowCamera::snap() {
     followed_ = target;
     if (const Object* t = target.get()) {
+        jumps_ = jumpsOf(*t);
         headingYaw_ = yawOf(*t);
         smoothed_ = idealPosition(*t, headingYaw_);
     }
@@ -69,7 +75,7 @@ void FollowCamera::snap() {
 void FollowCamera::lateUpdate() {
     const Object* t = target.get();
     if (!t) return;
-    if (followed_.get() != t) snap();
+    if (followed_.get() != t || jumpsOf(*t) != jumps_) snap();
     const float dt = float(Engine::current().time().frameTime);
 
     Vec3 flat = t->forward();

@@ -33,7 +33,8 @@ class FollowCamera : public Component {
     void orbitLeft() { orbitBy(-30.0f, 0.0f); }
     void orbitRight() { orbitBy(30.0f, 0.0f); }
     void resetView();
-    // Jumps straight to the resting view behind the target.
+    // Jumps straight to the resting view behind the target; done by itself
+    // for a new target and when the target is teleported.
     void snap();
 
     void lateUpdate() override;
@@ -47,6 +48,7 @@ class FollowCamera : public Component {
     Handle<Object> followed_; // the target the smoothed state belongs to
     Vec3 smoothed_{0.0f};     // eased position, before walls and ground
     float headingYaw_ = 0.0f; // eased heading, radians
+    unsigned jumps_ = 0;      // the target's teleports when last snapped
 };
 
 } // namespace furrow

@@ -81,6 +81,7 @@ void teleport(Object& object, Vec3 position, Quat rotation) {
     object.setPosition(position);
     object.setRotation(rotation);
     if (auto* body = object.get<RigidBody>()) {
+        ++body->jumps_;
         if (auto* w = PhysicsWorld::find()) {
             w->teleportBody(*body);
         } else {

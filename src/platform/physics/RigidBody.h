@@ -36,6 +36,9 @@ class RigidBody : public Component {
 
     // True while the body takes part in the simulation.
     bool inWorld() const { return slot_.ptr != nullptr; }
+    // How often teleport has moved it, so that what trails it can jump along
+    // instead of sweeping across the gap.
+    unsigned jumps() const { return jumps_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -46,10 +49,12 @@ class RigidBody : public Component {
   private:
     friend class PhysicsWorld;
     friend struct detail::BodySlot;
+    friend void teleport(Object& object, Vec3 position, Quat rotation);
     detail::Unshared<detail::BodySlot> slot_;
     Vec3 velocity_{0.0f};        // kept while the body is outside the world
     Vec3 angularVelocity_{0.0f}; // likewise
     Vec3 force_{0.0f};           // forces gathered for the next step
+    unsigned jumps_ = 0;         // teleports so far
 };
 
 // Moves an object to a world pose as one jump: a body on it loses its

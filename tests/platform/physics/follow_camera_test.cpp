@@ -105,4 +105,16 @@ TEST_F(FollowCameraTest, ANewTargetIsPickedUpAtOnce) {
     EXPECT_LT(glm::distance(at(), Vec3(100, cam->height, -cam->distance)), 0.01f);
 }
 
+TEST_F(FollowCameraTest, JumpsWithATeleportedTargetButEasesAfterOneThatDrives) {
+    rig();
+    target->add<RigidBody>().useGravity = false;
+    frames(10);
+    teleport(*target, Vec3(0, 0, -30), eulerDegrees(Vec3(0, 180, 0)));
+    frames(1);
+    EXPECT_LT(glm::distance(at(), ideal()), 0.01f) << "no sweep through what lies between";
+    target->localPosition = Vec3(0, 0, -40);
+    frames(1);
+    EXPECT_GT(glm::distance(at(), ideal()), 1.0f) << "moving on is eased as before";
+}
+
 } // namespace
