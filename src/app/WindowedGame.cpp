@@ -8,6 +8,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/Events.h"
 #include "platform/sdl/Window.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UiDraw.h"
 
 #include <SDL.h>
@@ -34,6 +35,20 @@ bool save(const Picture& picture, const std::string& file) {
     return false;
 }
 
+// F12: the picture goes to the screenshot folder, and the player is told where.
+void saveScreenshot(const Picture& picture, Toast& toast) {
+    const std::filesystem::path dir = screenshotDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path file = dir / screenshotFileName(std::time(nullptr));
+    if (save(picture, file.string())) {
+        logLine("Screenshot saved: " + file.string());
+        toast.show("Screenshot saved to " + file.string());
+    } else {
+        toast.show("The screenshot could not be saved in " + dir.string());
+    }
+}
+
 } // namespace
 
 void focusChanged(Engine& engine, bool focused) {
@@ -51,6 +66,7 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
     }
     renderer->setUiSource(collectUiDrawList);
     EventPump pump(window, engine.input());
+    Toast& toast = addToast(engine);
     window.onFocusChanged = [&](bool focused) { focusChanged(engine, focused); };
 
     // Scripts and screenshots replay exactly: the fixed frame time, no pacing.
@@ -95,8 +111,7 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
                 screenshotFailed = !save(*picture, *options.screenshotPath);
                 shotTaken = true;
             } else {
-                std::string name = screenshotFileName(std::time(nullptr));
-                if (save(*picture, name)) logLine("Screenshot saved: " + name);
+                saveScreenshot(*picture, toast);
             }
         }
         window.present();

@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 #include "platform/Store.h"
 #include "support/DiskTrouble.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -646,31 +647,7 @@ TEST(UnreadableFileTwice, KeepsTheEarlierMovedFile) {
 
 // ---- Default location -----------------------------------------------------
 
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (saved_) {
-            ::setenv(name_, saved_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_ = nullptr;
-    std::optional<std::string> saved_;
-};
+using test::ScopedEnv;
 
 TEST(DefaultStorePath, UsesAnAbsoluteDataHomeElseHome) {
     struct Case {

@@ -69,9 +69,14 @@ void vibrate(float seconds) {
     SDL_GameControllerRumble(g_rumblePad, 0xa000, 0xd000, Uint32(std::lround(seconds * 1000.0f)));
 }
 
-std::string EventPump::keyName(std::int32_t key) {
-    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, char('a' + (key - SDLK_a)));
-    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, char('0' + (key - SDLK_0)));
+std::string EventPump::keyName(std::int32_t scancode, std::int32_t key) {
+    // Letters and digits go by where they sit, so W, A, S and D are the same
+    // four keys on every layout; the rest go by what they are.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return std::string(1, char('a' + (scancode - SDL_SCANCODE_A)));
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return std::string(1, char('1' + (scancode - SDL_SCANCODE_1)));
+    if (scancode == SDL_SCANCODE_0) return "0";
     if (key >= SDLK_F1 && key <= SDLK_F12) return "f" + std::to_string(key - SDLK_F1 + 1);
     switch (key) {
     case SDLK_UP:
@@ -200,7 +205,7 @@ void EventPump::handle(const SDL_Event& e, WindowRequests& requests) {
     case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.repeat) break;
-        const std::string name = keyName(e.key.keysym.sym);
+        const std::string name = keyName(e.key.keysym.scancode, e.key.keysym.sym);
         if (down && name == "f11") requests.toggleFullscreen = true;
         if (down && name == "f12") requests.screenshot = true;
         if (down && name == "f3") requests.toggleOverlay = true;

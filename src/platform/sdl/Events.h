@@ -39,8 +39,9 @@ class EventPump {
     // Feeds one event (the loop above, and tests with made-up events).
     void handle(const SDL_Event& event, WindowRequests& requests);
 
-    // The SDL name of a key as our Input names it, or "" when unnamed.
-    static std::string keyName(std::int32_t sdlKeycode);
+    // The name our Input gives a key (SDL scancode and keycode), or "" when
+    // unnamed. Letters and digits are named by their place on a US keyboard.
+    static std::string keyName(std::int32_t sdlScancode, std::int32_t sdlKeycode);
 
   private:
     void setKey(const std::string& name, bool held);

@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/UiDraw.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -64,6 +66,33 @@ TEST(ScreenshotTest, WritesThePictureAsAPng) {
 TEST(ScreenshotTest, FilesAreNamedByTheirTime) {
     const std::string name = screenshotFileName(std::time_t(1700000000));
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(furrow-2023111[45]-\d{6}\.png)"))) << name;
+}
+
+TEST(ScreenshotTest, PicturesGoToTheUsersPicturesFolderElseTheDataFolder) {
+    test::TempFolder config;
+    std::ofstream(config.path() / "user-dirs.dirs")
+        << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    test::TempFolder emptyConfig;
+    struct Case {
+        const char* picturesEnv;
+        std::filesystem::path configHome;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"/media/pics", emptyConfig.path(), "/media/pics/Furrow"},
+        {nullptr, config.path(), "/home/ann/Bilder/Furrow"},
+        {"relative", config.path(), "/home/ann/Bilder/Furrow"},
+        {nullptr, emptyConfig.path(), "/home/ann/.local/share/furrow/screenshots"},
+    };
+    test::ScopedEnv home("HOME", "/home/ann");
+    test::ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.string());
+        test::ScopedEnv pictures("XDG_PICTURES_DIR", c.picturesEnv);
+        test::ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome.c_str());
+        EXPECT_EQ(screenshotDir(), c.expected);
+    }
 }
 
 // The game's own test scene, with the user interface laid out from its

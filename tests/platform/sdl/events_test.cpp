@@ -34,6 +34,7 @@ class EventsTest : public ::testing::Test {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = code;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
         e.key.repeat = repeat ? 1 : 0;
         return send(e);
     }
@@ -86,17 +87,31 @@ class EventsTest : public ::testing::Test {
 
 TEST(KeyNamesTest, NameTheKeysTheGameReads) {
     struct Case {
+        SDL_Scancode place;
         SDL_Keycode key;
         const char* name;
     };
-    const Case cases[] = {{SDLK_a, "a"},          {SDLK_z, "z"},
-                          {SDLK_7, "7"},          {SDLK_UP, "up"},
-                          {SDLK_SPACE, "space"},  {SDLK_ESCAPE, "escape"},
-                          {SDLK_RETURN, "enter"}, {SDLK_KP_ENTER, "enter"},
-                          {SDLK_F3, "f3"},        {SDLK_F12, "f12"},
-                          {SDLK_RSHIFT, "shift"}, {SDLK_PRINTSCREEN, ""}};
+    const Case cases[] = {
+        {SDL_SCANCODE_A, SDLK_a, "a"},
+        {SDL_SCANCODE_Z, SDLK_z, "z"},
+        {SDL_SCANCODE_7, SDLK_7, "7"},
+        {SDL_SCANCODE_0, SDLK_0, "0"},
+        {SDL_SCANCODE_UP, SDLK_UP, "up"},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, "space"},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "escape"},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, "enter"},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, "enter"},
+        {SDL_SCANCODE_F3, SDLK_F3, "f3"},
+        {SDL_SCANCODE_F12, SDLK_F12, "f12"},
+        {SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, "shift"},
+        {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, ""},
+        // AZERTY: the keys where a US keyboard has W, A and Q say Z, Q and A.
+        {SDL_SCANCODE_W, SDLK_z, "w"},
+        {SDL_SCANCODE_A, SDLK_q, "a"},
+        {SDL_SCANCODE_Q, SDLK_a, "q"},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(EventPump::keyName(c.key), c.name);
+        EXPECT_EQ(EventPump::keyName(c.place, c.key), c.name) << c.name;
 }
 
 TEST_F(EventsTest, KeysReachInputAndFunctionKeysAskTheLoop) {

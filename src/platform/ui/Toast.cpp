@@ -1,0 +1,61 @@
+#include "platform/ui/Toast.h"
+
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Ui.h"
+
+namespace furrow {
+
+namespace {
+// Over the scenes' canvases, under the store notice.
+constexpr int kToastSortOrder = 999;
+constexpr Vec4 kBoxColor{0.1f, 0.12f, 0.1f, 0.85f};
+} // namespace
+
+void Toast::show(const std::string& message, double seconds) {
+    left_ = seconds;
+    if (line) line->text = message;
+    if (box) box->setActive(true);
+}
+
+void Toast::update() {
+    if (left_ <= 0.0) return;
+    // Real time: a screenshot of the paused game still gets its message away.
+    left_ -= Engine::current().time().frameTime;
+    if (left_ <= 0.0 && box) box->setActive(false);
+}
+
+Toast& addToast(Engine& engine) {
+    Object& root = engine.createObject("Toast");
+    Canvas& canvas = root.add<Canvas>();
+    canvas.sortOrder = kToastSortOrder;
+    canvas.navigation = false;
+    Toast& toast = root.add<Toast>();
+
+    Object& box = engine.createObject("Box", &root);
+    UiRect& rect = box.add<UiRect>();
+    rect.anchors = {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f)};
+    rect.pivot = Vec2(0.5f, 1.0f);
+    rect.offset = Vec2(0.0f, -164.0f);
+    rect.size = Vec2(900.0f, 48.0f);
+    Image& back = box.add<Image>();
+    back.color.rgba = kBoxColor;
+    back.shape = "rounded";
+    back.raycastTarget = false;
+
+    Object& text = engine.createObject("Line", &box);
+    UiRect& textRect = text.add<UiRect>();
+    textRect.anchors = {Vec2(0.0f, 0.0f), Vec2(1.0f, 1.0f)};
+    textRect.size = Vec2(-24.0f, -8.0f);
+    Text& line = text.add<Text>();
+    line.fontSize = 20.0f;
+
+    toast.box = &box;
+    toast.line = &line;
+    box.setActive(false);
+    engine.keepAcrossScenes(root);
+    return toast;
+}
+
+} // namespace furrow
