@@ -1,6 +1,7 @@
 #include "platform/Store.h"
 
 #include "platform/Log.h"
+#include "platform/UserDirs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <iterator>
 #include <limits>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <sys/file.h>
@@ -537,19 +537,7 @@ std::unique_ptr<Store> openFileStore(const fs::path& path) {
 }
 
 fs::path defaultStorePath() {
-    fs::path base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && fs::path(dataHome).is_absolute()) {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* user = ::getpwuid(::getuid());
-            home = user ? user->pw_dir : "";
-        }
-        base = fs::path(home) / ".local" / "share";
-    }
-    return base / "furrow" / "progress.db";
+    return dataHome() / "furrow" / "progress.db";
 }
 
 } // namespace furrow

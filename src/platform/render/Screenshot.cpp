@@ -1,10 +1,9 @@
 #include "platform/render/Screenshot.h"
 
 #include "platform/Store.h"
+#include "platform/UserDirs.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -39,39 +38,6 @@ std::string screenshotFileName(std::time_t when) {
     std::strftime(name, sizeof name, "furrow-%Y%m%d-%H%M%S.png", &local);
     return name;
 }
-
-namespace {
-
-// XDG_PICTURES_DIR from the environment, else from the user-dirs.dirs file
-// that desktops keep in the config folder; empty when neither says.
-std::filesystem::path picturesDir() {
-    const char* env = std::getenv("XDG_PICTURES_DIR");
-    if (env && std::filesystem::path(env).is_absolute()) return env;
-    const char* home = std::getenv("HOME");
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path config;
-    if (configHome && std::filesystem::path(configHome).is_absolute()) {
-        config = configHome;
-    } else if (home && *home) {
-        config = std::filesystem::path(home) / ".config";
-    } else {
-        return {};
-    }
-    std::ifstream dirs(config / "user-dirs.dirs");
-    const std::string key = "XDG_PICTURES_DIR=\"";
-    for (std::string line; std::getline(dirs, line);) {
-        if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
-        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0) {
-            if (!home || !*home) return {};
-            value = home + value.substr(5);
-        }
-        if (std::filesystem::path(value).is_absolute()) return value;
-    }
-    return {};
-}
-
-} // namespace
 
 std::filesystem::path screenshotDir() {
     std::filesystem::path pictures = picturesDir();

@@ -1,6 +1,7 @@
 #include "platform/sdl/Events.h"
 
 #include "platform/Log.h"
+#include "platform/UserDirs.h"
 #include "platform/sdl/Haptics.h"
 #include "platform/sdl/Window.h"
 
@@ -64,6 +65,23 @@ int mouseButton(Uint8 sdlButton) {
 
 } // namespace
 
+std::filesystem::path gamepadMappingsFile() {
+    std::filesystem::path config = configHome();
+    return config.empty() ? config : config / "furrow" / "gamecontrollerdb.txt";
+}
+
+int loadGamepadMappings(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return 0;
+    const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+    if (added < 0) {
+        logLine("Gamepad mappings in " + file.string() + " could not be read: " + SDL_GetError());
+        return -1;
+    }
+    logLine("Gamepad mappings: " + std::to_string(added) + " from " + file.string());
+    return added;
+}
+
 void vibrate(float seconds) {
     if (!g_rumblePad || seconds <= 0.0f) return;
     SDL_GameControllerRumble(g_rumblePad, 0xa000, 0xd000, Uint32(std::lround(seconds * 1000.0f)));
@@ -115,6 +133,7 @@ std::string EventPump::keyName(std::int32_t scancode, std::int32_t key) {
 EventPump::EventPump(Window& window, Input& input) : window_(window), input_(input) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         controllersStarted_ = true;
+        loadGamepadMappings(gamepadMappingsFile());
         for (int i = 0; i < SDL_NumJoysticks() && !gamepad_; ++i)
             openGamepad(i);
     } else {

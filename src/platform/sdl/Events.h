@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,13 @@ struct WindowRequests {
     bool screenshot = false;       // F12
     bool toggleOverlay = false;    // F3
 };
+
+// The player's own gamepad mappings (SDL's controller database format),
+// furrow/gamecontrollerdb.txt in the config folder.
+std::filesystem::path gamepadMappingsFile();
+// Adds the mappings of that file when it exists: how many, -1 when it cannot
+// be read. The pump loads gamepadMappingsFile() when it starts.
+int loadGamepadMappings(const std::filesystem::path& file);
 
 class EventPump {
   public:

@@ -1,7 +1,11 @@
 #include "platform/sdl/Events.h"
 #include "platform/sdl/Window.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <SDL.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -217,6 +221,24 @@ TEST_F(EventsTest, GamepadDrivesTheAxesAndWorksTheMenus) {
         button(c.button, false);
         EXPECT_FALSE(input.key(c.key)) << c.key;
     }
+}
+
+TEST_F(EventsTest, ThePlayersGamepadMappingsAreAddedFromTheConfigFolder) {
+    test::TempFolder config;
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", config.path().c_str());
+    EXPECT_EQ(gamepadMappingsFile(), config.path() / "furrow" / "gamecontrollerdb.txt");
+    EXPECT_EQ(loadGamepadMappings(gamepadMappingsFile()), 0) << "no file, nothing added";
+
+    std::filesystem::create_directories(gamepadMappingsFile().parent_path());
+    const char* guid = "03000000f0f000000b0a000011010000";
+    std::ofstream(gamepadMappingsFile())
+        << "# a pad of the player's own\n"
+        << guid << ",Furrow Test Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
+    EXPECT_EQ(loadGamepadMappings(gamepadMappingsFile()), 1);
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Furrow Test Pad"), std::string::npos);
+    SDL_free(mapping);
 }
 
 TEST_F(EventsTest, LosingTheFocusLetsGoOfEverything) {
