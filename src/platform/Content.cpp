@@ -197,12 +197,18 @@ class Builder {
         entry.erase("grid");
         Vec3 base(0.0f);
         if (entry.contains("position")) base = vec3(entry["position"], where, "position");
+        const json& helper = repeat ? raw["repeat"] : raw["grid"];
+        const auto cycles = cyclesOf(helper, where, repeat ? "repeat" : "grid");
         auto emit = [&](int index, int row, int col, Vec3 at) {
             json copy = entry;
-            substitute(copy, {{"{i}", std::to_string(index)},
-                              {"{n}", std::to_string(index + 1)},
-                              {"{row}", std::to_string(row)},
-                              {"{col}", std::to_string(col)}});
+            std::vector<std::pair<std::string, std::string>> vars{
+                {"{i}", std::to_string(index)},
+                {"{n}", std::to_string(index + 1)},
+                {"{row}", std::to_string(row)},
+                {"{col}", std::to_string(col)}};
+            for (auto& [name, values] : cycles)
+                vars.emplace_back("{" + name + "}", values[std::size_t(index) % values.size()]);
+            substitute(copy, vars);
             copy["position"] = {at.x, at.y, at.z};
             build(expand(copy, where, depth), parent);
         };
@@ -239,6 +245,30 @@ class Builder {
             for (int c = 0; c < cols; ++c)
                 emit(r * cols + c, r, c,
                      base + Vec3(spacing.x * float(c), 0, spacing.y * float(r)));
+    }
+
+    // "cycle": {"paint": ["#ff0000", "#00ff00"]} hands copy i the text i % 2 of the list
+    // as "{paint}", so copies can differ by more than their number.
+    std::vector<std::pair<std::string, std::vector<std::string>>>
+    cyclesOf(const json& helper, const std::string& where, const std::string& what) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> cycles;
+        if (!helper.is_object() || !helper.contains("cycle")) return cycles;
+        const json& c = helper["cycle"];
+        const std::string at = what + ".cycle";
+        if (!c.is_object()) fail(where, at + " must map names to lists of texts");
+        for (auto& [name, values] : c.items()) {
+            if (name == "i" || name == "n" || name == "row" || name == "col")
+                fail(where, at + ": \"" + name + "\" is already the copy's number");
+            if (!values.is_array() || values.empty())
+                fail(where, at + "." + name + " must be a list of texts");
+            std::vector<std::string> texts;
+            for (const json& v : values) {
+                if (!v.is_string()) fail(where, at + "." + name + " must be a list of texts");
+                texts.push_back(v.get<std::string>());
+            }
+            cycles.emplace_back(name, std::move(texts));
+        }
+        return cycles;
     }
 
     int whole(const json& j, const char* key, const std::string& where, const char* what) {

@@ -60,6 +60,16 @@ TEST_F(ContentTest, BuildsAGoodSceneWithPrefabsRepeatsAndReferences) {
     EXPECT_EQ(last->position(), Vec3(2, 0, 4));
     EXPECT_EQ(last->child(0)->name, "Patch_1_2");
 
+    // A cycle hands the copies its texts in turn, by their index over the whole grid.
+    std::vector<std::string> crops;
+    for (Object* r : s.roots())
+        if (r->name == "Field") crops.push_back(r->child(0)->get<Probe>()->label);
+    EXPECT_EQ(crops, (std::vector<std::string>{"wheat", "corn", "oat", "rye", "hay", "wheat"}));
+    std::vector<std::string> flags;
+    for (const char* name : {"Flag1", "Flag2", "Flag3"})
+        flags.push_back(s.find(name)->get<Probe>()->label);
+    EXPECT_EQ(flags, (std::vector<std::string>{"red 1", "blue 2", "red 3"}));
+
     // Buttons call their bound operation with their own name.
     journal().clear();
     ASSERT_TRUE(s.find("Button")->get<Button>()->press());
@@ -105,6 +115,10 @@ TEST_F(ContentTest, BadFilesStopTheLoadWithOneClearMessage) {
          "bad.json: A: Button.onClick: Probe.numbered takes another kind of argument"},
         {R"({"objects": [{"name": "A", "repeat": {"count": -1}}]})",
          "bad.json: A: repeat.count must be a whole number from 0 to 100000"},
+        {R"({"objects": [{"name": "A", "repeat": {"count": 2, "cycle": {"paint": []}}}]})",
+         "bad.json: A: repeat.cycle.paint must be a list of texts"},
+        {R"({"objects": [{"name": "A", "grid": {"rows": 1, "columns": 1, "cycle": {"n": ["x"]}}}]})",
+         "bad.json: A: grid.cycle: \"n\" is already the copy's number"},
         {R"([1, 2])", "bad.json: the file must hold an object with \"objects\""},
     };
     for (const Case& c : cases) {
