@@ -288,6 +288,17 @@ bool runsThisFrame(const Component& c) {
 }
 } // namespace
 
+// The order of a frame (the window's events are read into the input before it):
+//  1. time moves on; what was switched on since the last frame starts
+//  2. systems begin the frame (the UI and the autopilot act on the input);
+//     what they switched on starts
+//  3. whole fixed steps of game time: fixedUpdate, then the systems' steps
+//     (physics and its trigger and contact events)
+//  4. what the steps switched on starts; update, coroutines and delayed
+//     calls, lateUpdate
+//  5. systems end the frame (sound, drawing)
+//  6. destroys requested in the frame happen; the store and the input close it
+//  7. a requested scene change loads last
 void Engine::frame(double frameTime) {
     time_.frameTime = frameTime;
     time_.realTime += frameTime;

@@ -44,6 +44,18 @@ template <class T> class Handle {
         if (index_ == 0) return nullptr;
         return static_cast<T*>(detail::slotTarget(index_, generation_));
     }
+    // The target, unless it is gone or a destroy of its object is pending
+    // (it goes at the end of the frame): what has been destroyed should take
+    // part in nothing more, even before it is gone.
+    T* live() const {
+        T* target = get();
+        if constexpr (requires { target->destroyPending(); }) {
+            if (target && target->destroyPending()) return nullptr;
+        } else if constexpr (requires { target->object().destroyPending(); }) {
+            if (target && target->object().destroyPending()) return nullptr;
+        }
+        return target;
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

@@ -196,8 +196,12 @@ TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrame) {
     engine.createObject("Child", &o).add<Probe>();
     Handle<Object> h = &o;
     Handle<Object> child = o.find("Child");
+    Handle<Probe> part = o.find("Child")->get<Probe>();
     engine.destroy(o);
     EXPECT_TRUE(h) << "still there until the frame ends";
+    EXPECT_EQ(h.live(), nullptr) << "but no longer live";
+    EXPECT_EQ(child.live(), nullptr) << "nor is anything below it";
+    EXPECT_EQ(part.live(), nullptr) << "nor the components on it";
     frames(1);
     EXPECT_FALSE(h);
     EXPECT_FALSE(child);
@@ -207,7 +211,7 @@ TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrame) {
     Handle<Object> lh = &later;
     engine.destroy(later, 1.0f);
     frames(59);
-    EXPECT_TRUE(lh);
+    EXPECT_EQ(lh.live(), &later) << "a delayed destroy is not pending until its time";
     frames(1);
     EXPECT_FALSE(lh);
 }
