@@ -80,7 +80,15 @@ class PhysicsWorld : public System {
     void removeVehicle(Vehicle& vehicle);
     void teleportBody(RigidBody& body);
 
-    void deliverEvents();
+    // The phases of one step, in the order fixedStep runs them.
+    void renewSimulation();    // after a scene change: a fresh simulation
+    void followMovedScenery(); // static colliders follow their objects
+    void placeWaiting();       // new colliders become scenery or join their bodies
+    void syncBodies();         // bodies rebuilt or moved to where game code put them
+    void prepareVehicles(float step);
+    void simulate(float step);
+    void writeBack();     // dynamic bodies and wheels move their objects
+    void deliverEvents(); // the step's trigger and contact events
 
     Engine& engine_;
     std::unique_ptr<detail::WorldState> state_;

@@ -39,20 +39,6 @@ void RigidBody::setAngularVelocity(Vec3 v) {
     }
 }
 
-void RigidBody::addForce(Vec3 force) {
-    force_ += force;
-}
-
-void RigidBody::addImpulse(Vec3 impulse) {
-    if (isKinematic) return;
-    if (btRigidBody* rb = simulated(slot_)) {
-        rb->applyCentralImpulse(toBt(impulse));
-        rb->activate(true);
-    } else {
-        velocity_ += impulse / (mass > 0.0f ? mass : 1.0f);
-    }
-}
-
 void RigidBody::onEnable() {
     if (auto* w = PhysicsWorld::find()) w->addBody(*this);
 }

@@ -29,10 +29,6 @@ class RigidBody : public Component {
     void setVelocity(Vec3 velocity);
     Vec3 angularVelocity() const; // radians per second
     void setAngularVelocity(Vec3 velocity);
-    // Applied over the next physics step.
-    void addForce(Vec3 force);
-    // A change of momentum applied at once, at the centre of mass.
-    void addImpulse(Vec3 impulse);
 
     // True while the body takes part in the simulation.
     bool inWorld() const { return slot_.ptr != nullptr; }
@@ -53,7 +49,6 @@ class RigidBody : public Component {
     detail::Unshared<detail::BodySlot> slot_;
     Vec3 velocity_{0.0f};        // kept while the body is outside the world
     Vec3 angularVelocity_{0.0f}; // likewise
-    Vec3 force_{0.0f};           // forces gathered for the next step
     unsigned jumps_ = 0;         // teleports so far
 };
 

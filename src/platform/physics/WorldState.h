@@ -5,6 +5,7 @@
 #include "platform/Object.h"
 #include "platform/physics/RigidBody.h"
 
+#include <algorithm>
 #include <array>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
@@ -201,6 +202,35 @@ struct WorldState {
 
     ColliderSlot* colliderBySerial(std::uint32_t serial) const;
 };
+
+template <class T> void eraseFrom(std::vector<T*>& list, const T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// ---- shapes and frames (PhysicsShapes.cpp)
+int layerBit(const Collider& c);
+bool layersMeet(const Collider& a, const Collider& b);
+float damping(float perSecond);
+// The simulation's shape of a collider at that scale; on a body a mesh is its
+// convex hull, as scenery its triangles (kept in mesh). Null when it has none.
+std::unique_ptr<btCollisionShape> makeShape(const Collider& c, Vec3 signedScale, bool onBody,
+                                            std::unique_ptr<btTriangleMesh>& mesh);
+btTransform shapeWorld(const Collider& c);
+btTransform bodyWorld(const RigidBody& b);
+btTransform localToBody(const ColliderSlot& c, const RigidBody& body);
+RigidBody* ownerOf(const Collider& c);
+
+// ---- keeping the simulation in step with the objects (PhysicsSync.cpp)
+void wait(WorldState& s, ColliderSlot& c);
+void unplace(WorldState& s, ColliderSlot& c);
+void takeOut(WorldState& s, BodySlot& b);
+void detach(WorldState& s, ColliderSlot& c);
+void clearSimulation(WorldState& s);
+
+// ---- contacts (PhysicsContacts.cpp)
+std::unique_ptr<btOverlapFilterCallback> makePairFilter();
+ColliderSlot* colliderOf(const btCollisionObject* object, int childIndex);
+void dropPairsOf(WorldState& s, std::uint32_t serial);
 
 } // namespace detail
 } // namespace furrow

@@ -481,6 +481,59 @@ TEST_F(PhysicsTest, RaycastsReportTheNearestSolidShapeAndHonourTheFilter) {
     EXPECT_NEAR(sweep->distance, 4.0f, 0.01f);
 }
 
+// Static boxes are met exactly: a wide ground is hit to the millimetre far
+// from its centre, and a ray that starts inside a box passes out through it.
+TEST_F(PhysicsTest, RaysMeetStaticBoxesExactlyOnEveryFace) {
+    ground(Vec3(2000.0f, 1.0f, 2000.0f));
+    Object& crate = make("Crate", Vec3(0, 5, 0));
+    crate.localRotation = eulerDegrees(Vec3(0, 90, 0)); // its long side now runs along x
+    crate.add<BoxCollider>().size = Vec3(2, 2, 4);
+    load();
+    steps(1);
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        const char* hit;
+        Vec3 point, normal;
+    };
+    const Case cases[] = {
+        {"crate top", {0, 10, 0}, {0, 1, 0}, "Crate", {0, 6, 0}, {0, 1, 0}},
+        {"crate end, turned", {-10, 5, 0}, {10, 5, 0}, "Crate", {-2, 5, 0}, {-1, 0, 0}},
+        {"crate side from below",
+         {0.5f, 5, -10},
+         {0.5f, 5, 10},
+         "Crate",
+         {0.5f, 5, -1},
+         {0, 0, -1}},
+        {"from inside the crate", {0, 5, 0}, {0, -5, 0}, "Ground", {0, 0, 0}, {0, 1, 0}},
+        {"far corner of the ground",
+         {990, 5, 990},
+         {990, -5, 990},
+         "Ground",
+         {990, 0, 990},
+         {0, 1, 0}},
+        {"slanting onto the ground",
+         {900, 10, -700},
+         {1000, -10, -700},
+         "Ground",
+         {950, 0, -700},
+         {0, 1, 0}},
+        {"ground side", {1010, -0.5f, 3}, {990, -0.5f, 3}, "Ground", {1000, -0.5f, 3}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto hit = physics.raycast(c.from, c.to);
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_EQ(hit->collider->object().name, c.hit) << c.what;
+        EXPECT_NEAR(glm::length(hit->point - c.point), 0.0f, 1e-3f) << c.what;
+        EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(hit->distance, glm::length(c.point - c.from), 1e-3f) << c.what;
+    }
+    EXPECT_FALSE(physics.raycast(Vec3(-10, 6.5f, 0), Vec3(10, 6.5f, 0)))
+        << "a ray running along a face, just outside it, misses";
+    EXPECT_FALSE(physics.raycast(Vec3(0, 5, 0), Vec3(0, 5.5f, 0)))
+        << "a ray that never leaves the crate meets nothing";
+}
+
 TEST_F(PhysicsTest, TeleportMovesTheBodyAndStopsIt) {
     ball("Ball", Vec3(0, 0, 0)).get<RigidBody>()->setVelocity(Vec3(3, 0, 0));
     load();
