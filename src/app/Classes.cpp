@@ -5,7 +5,9 @@
 #include "missions/Register.h"
 #include "platform/Ads.h"
 #include "platform/Registry.h"
-#include "platform/anim/Components.h"
+#include "platform/anim/AnimComponents.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/nav/NavComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Ui.h"
@@ -22,7 +24,9 @@ void registerClasses() {
     registerUiComponents(r);
     registerPhysicsComponents(r);
     registerRenderComponents(r);
-    registerAnimationAndSoundComponents(r);
+    registerNavComponents(r);
+    registerAnimationComponents(r);
+    registerAudioComponents(r);
     registerPropsClasses(r);
     registerLevelClasses(r);
     registerMissionClasses(r);

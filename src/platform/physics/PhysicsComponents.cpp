@@ -1,7 +1,6 @@
 #include "platform/physics/PhysicsComponents.h"
 
 #include "platform/Registry.h"
-#include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FollowCamera.h"
 #include "platform/physics/RigidBody.h"
@@ -22,7 +21,6 @@ void registerPhysicsComponents(Registry& r) {
     r.add<VehicleDriver>("VehicleDriver");
     r.add<DriveControls>("DriveControls");
     r.add<FollowCamera>("FollowCamera");
-    r.add<NavAgent>("NavAgent");
 }
 
 } // namespace furrow

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the physics, vehicle, camera rig and navigation components
+// Registers the physics, vehicle and camera rig components
 // under their data names.
 
 namespace furrow {

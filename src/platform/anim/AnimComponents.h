@@ -1,0 +1,10 @@
+#pragma once
+
+namespace furrow {
+
+class Registry;
+
+// Registers the animation components (Animator, ClipPlayer).
+void registerAnimationComponents(Registry& registry);
+
+} // namespace furrow

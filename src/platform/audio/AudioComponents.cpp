@@ -1,0 +1,11 @@
+#include "platform/audio/AudioComponents.h"
+
+#include "platform/audio/AudioSource.h"
+
+namespace furrow {
+
+void registerAudioComponents(Registry& registry) {
+    registry.add<AudioSource>("AudioSource");
+}
+
+} // namespace furrow

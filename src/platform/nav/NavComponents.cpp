@@ -1,0 +1,11 @@
+#include "platform/nav/NavComponents.h"
+
+#include "platform/nav/NavAgent.h"
+
+namespace furrow {
+
+void registerNavComponents(Registry& registry) {
+    registry.add<NavAgent>("NavAgent");
+}
+
+} // namespace furrow
