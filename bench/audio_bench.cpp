@@ -1,3 +1,4 @@
+#include "app/Sounds.h"
 #include "platform/audio/Clip.h"
 #include "platform/audio/Mixer.h"
 
@@ -12,7 +13,7 @@ namespace {
 // one-shots, the heaviest mix the game makes.
 void mixSixteenVoices(benchmark::State& state) {
     Mixer mixer;
-    for (Clip& clip : synthesiseClips())
+    for (Clip& clip : synthesiseGameSounds())
         mixer.addClip(std::move(clip));
     const int frames = 1024;
     std::vector<float> out(static_cast<std::size_t>(frames) * 2);
@@ -32,7 +33,7 @@ BENCHMARK(mixSixteenVoices)->Unit(benchmark::kMicrosecond);
 // Every clip of the game, as made at start-up.
 void synthesiseAllClips(benchmark::State& state) {
     for (auto _ : state) {
-        std::vector<Clip> clips = synthesiseClips();
+        std::vector<Clip> clips = synthesiseGameSounds();
         benchmark::DoNotOptimize(clips.data());
     }
 }

@@ -3,6 +3,7 @@
 // many animated parts, and the sound system's start-up.
 
 #include "app/Classes.h"
+#include "app/Sounds.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -182,9 +183,9 @@ BENCHMARK(animators300)->Unit(benchmark::kMicrosecond);
 // Making the sound system once the game's clips exist (the first engine of a
 // run also pays for their synthesis; see synthesiseAllClips).
 void audioSystemStart(benchmark::State& state) {
-    { AudioSystem first; }
+    { AudioSystem first(gameSounds()); }
     for (auto _ : state) {
-        AudioSystem audio;
+        AudioSystem audio(gameSounds());
         benchmark::DoNotOptimize(audio.mixer().clipCount());
     }
 }

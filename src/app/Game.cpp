@@ -3,6 +3,7 @@
 #include "app/Autopilot.h"
 #include "app/Classes.h"
 #include "app/Script.h"
+#include "app/Sounds.h"
 #include "app/WindowedGame.h"
 #include "menu/Menu.h"
 #include "platform/Content.h"
@@ -115,7 +116,7 @@ int runGame(const Options& options) {
     // runs stay silent and skip making the clips.
     std::optional<AudioSystem> audio;
     if (window) {
-        audio.emplace();
+        audio.emplace(gameSounds());
         audio->openDevice();
     }
     try {

@@ -8,19 +8,8 @@
 
 namespace furrow {
 
-namespace {
-
-// Synthesis takes a noticeable moment; engines started later in the same run
-// (tests, scene tools) copy the first set.
-const std::vector<Clip>& gameClips() {
-    static const std::vector<Clip> clips = synthesiseClips();
-    return clips;
-}
-
-} // namespace
-
-AudioSystem::AudioSystem() {
-    for (const Clip& clip : gameClips())
+AudioSystem::AudioSystem(const std::vector<Clip>& clips) {
+    for (const Clip& clip : clips)
         mixer_.addClip(clip);
     applySwitches();
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The game's sound: the mixer with every clip of the game, made once at
-// start-up, and (for windowed play) the sound device that plays it. Each
-// frame it takes over the game-wide switches of platform/audio/AudioControl.h:
-// the global pause and the master volume.
+// The game's sound: the mixer with the clips the game hands it, and (for
+// windowed play) the sound device that plays it. Each frame it takes over the
+// game-wide switches of platform/audio/AudioControl.h: the global pause and
+// the master volume.
 //
-//   AudioSystem audio;          // clips made, nothing heard yet
+//   AudioSystem audio(clips);   // nothing heard yet
 //   audio.openDevice();         // windowed play only; headless runs stay silent
 //   engine.addSystem(audio);    // before the first scene loads
 //
@@ -23,14 +23,13 @@ namespace furrow {
 
 class AudioSystem : public System {
   public:
-    AudioSystem();
+    explicit AudioSystem(const std::vector<Clip>& clips);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // Opens the default sound device; false (and silence) where there is none.
     bool openDevice();
-    bool deviceOpen() const { return device_ && device_->isOpen(); }
 
     Mixer& mixer() { return mixer_; }
 

@@ -1,3 +1,4 @@
+#include "app/Sounds.h"
 #include "platform/Content.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioControl.h"
@@ -55,7 +56,7 @@ class AudioSourceTest : public ::testing::Test, public EngineFixture {
         return static_cast<int>(audio.mixer().clip(audio.mixer().findClip(name)).samples.size());
     }
 
-    AudioSystem audio;
+    AudioSystem audio{gameSounds()};
 };
 
 TEST_F(AudioSourceTest, EveryClipOfTheGameIsThere) {
