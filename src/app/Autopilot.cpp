@@ -2,6 +2,7 @@
 
 #include "app/Script.h"
 #include "level/GameManager.h"
+#include "missions/FarmingScript.h"
 #include "missions/Tractor_control.h"
 #include "platform/Input.h"
 #include "platform/physics/Collider.h"
@@ -26,10 +27,9 @@ bool shown(const Handle<Object>& o) {
 
 // A patch of a field that still counts when driven over.
 bool workable(const Object& o) {
-    static const char* const kinds[] = {"Hall",           "Water",  "Seed",   "Cutting",
-                                        "Collect_Bundle", "Bundle", "Collect"};
     if (!o.activeInHierarchy() || o.destroyPending()) return false;
-    if (std::find(std::begin(kinds), std::end(kinds), o.tag) == std::end(kinds)) return false;
+    const auto& kinds = farmWork::tags;
+    if (std::find(kinds.begin(), kinds.end(), o.tag) == kinds.end()) return false;
     const Collider* volume = o.get<Collider>();
     return volume && volume->enabled();
 }
@@ -124,9 +124,9 @@ void Autopilot::decide(bool won, std::string why) {
 
 void Autopilot::release() {
     Input& input = engine_.input();
-    input.setAxis("Throttle", 0.0f);
-    input.setAxis("Steer", 0.0f);
-    input.setAxis("Brake", 0.0f);
+    input.setAxis(axes::Throttle, 0.0f);
+    input.setAxis(axes::Steer, 0.0f);
+    input.setAxis(axes::Brake, 0.0f);
 }
 
 void Autopilot::frameBegin() {
@@ -136,7 +136,7 @@ void Autopilot::frameBegin() {
     if (shown(gm->WinPanel)) return decide(true, "");
     if (shown(gm->FailedPanel)) {
         const Tractor_control* tc = Tractor_control::_ins.get();
-        if (tc && tc->count > 4) return decide(false, "five cones hit");
+        if (tc && tc->count > Tractor_control::coneLimit) return decide(false, "five cones hit");
         if (!(gm->m_leftTime > 0.0f)) return decide(false, "the time ran out");
         return decide(false, "a hazard ended the level");
     }
@@ -288,9 +288,9 @@ void Autopilot::drive(Object& vehicle, Vec3 from, const Object& target, const Ob
         brake = std::clamp(-error * 0.15f, 0.0f, 1.0f);
     }
     Input& input = engine_.input();
-    input.setAxis("Throttle", throttle);
-    input.setAxis("Steer", steer);
-    input.setAxis("Brake", brake);
+    input.setAxis(axes::Throttle, throttle);
+    input.setAxis(axes::Steer, steer);
+    input.setAxis(axes::Brake, brake);
 }
 
 void addAutoplayCommand() {

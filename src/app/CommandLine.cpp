@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/Ads.h"
+#include "state/LevelCatalogue.h"
 
 #include <charconv>
 
@@ -135,7 +136,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value(level ? "a level number" : "a vehicle index");
             if (!v) return std::nullopt;
             long long n = 0;
-            if (!parseCount(*v, n) || (level ? n < 1 || n > 23 : n > 2)) {
+            if (!parseCount(*v, n) || (level ? n < 1 || n > levels::count : n > 2)) {
                 error = level ? "--level needs a level number from 1 to 23, not " + *v
                               : "--vehicle needs a vehicle index from 0 to 2, not " + *v;
                 return std::nullopt;

@@ -16,6 +16,7 @@
 #include "platform/sdl/Window.h"
 #include "platform/ui/StoreNotice.h"
 #include "platform/ui/UiSystem.h"
+#include "state/StoreKeys.h"
 
 #include <iostream>
 #include <optional>
@@ -135,8 +136,8 @@ int runGame(const Options& options) {
         addAutoplayCommand();
         std::string first = options.scene ? *options.scene : list.front();
         if (options.level) {
-            store->setInt("Levelno", *options.level);
-            store->setInt("Truck_No", options.vehicle);
+            store->setInt(keys::Levelno, *options.level);
+            store->setInt(keys::Truck_No, options.vehicle);
             Menu::levelnum = *options.level; // as the level list would have set it
             first = "GamePlay";
         }

@@ -351,11 +351,11 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
         if (!need(3) || !parseDouble(w[1], throttle) || !parseDouble(w[2], steer) ||
             !number(w[3], s) || std::abs(throttle) > 1 || std::abs(steer) > 1)
             return "drive needs THROTTLE and STEER in -1..1 and seconds";
-        engine_.input().setAxis("Throttle", float(throttle));
-        engine_.input().setAxis("Steer", float(steer));
+        engine_.input().setAxis(axes::Throttle, float(throttle));
+        engine_.input().setAxis(axes::Steer, float(steer));
         runFor(s);
-        engine_.input().setAxis("Throttle", 0.0f);
-        engine_.input().setAxis("Steer", 0.0f);
+        engine_.input().setAxis(axes::Throttle, 0.0f);
+        engine_.input().setAxis(axes::Steer, 0.0f);
         return std::nullopt;
     }
     if (cmd == "store") {

@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 #include "state/LevelCatalogue.h"
+#include "state/StoreKeys.h"
 
 #include <cmath>
 
@@ -53,8 +54,8 @@ void GameManager::awake() {
     Engine::current().setTimeScale(1.0);
     setAudioPaused(false);
 
-    const int v = store().getInt("Truck_No");
-    const int L = store().getInt("Levelno");
+    const int v = store().getInt(keys::Truck_No);
+    const int L = store().getInt(keys::Levelno);
     Handle<Object>* vehicle = at(Trucks, v);
     Handle<Object>* marker = at(currentPosition, L - 1);
     if (!vehicle || !*vehicle || !marker || !*marker) {
@@ -145,7 +146,7 @@ bool GameManager::beginWin() {
 void GameManager::Win() {
     if (outcome == Outcome::Failed) return;
     beginWin();
-    const std::string key = "LevelUnlocked" + std::to_string(Menu::levelnum + 1);
+    const std::string key = keys::levelUnlocked(Menu::levelnum + 1);
     if (store().getInt(key) == 0) {
         store().setInt(key, 1);
         logLine(std::to_string(store().getInt(key)));
@@ -205,7 +206,7 @@ void GameManager::GameManger_Function(std::string btn) {
         e.setTimeScale(0.0);
         setAudioPaused(false);
     } else if (btn == "Next") {
-        e.store().setInt("IsNext", 1);
+        e.store().setInt(keys::IsNext, 1);
         e.store().flush();
         e.requestScene("Menu");
         hideBanner(AdCorner::TopRight);
@@ -258,7 +259,7 @@ void GameManager::setDrivingCameraRange(float farClip) {
 }
 
 void GameManager::aimFollowCamera() {
-    Handle<Object>* vehicle = at(Trucks, Engine::current().store().getInt("Truck_No"));
+    Handle<Object>* vehicle = at(Trucks, Engine::current().store().getInt(keys::Truck_No));
     if (!vehicle || !RC_Cam) return;
     if (FollowCamera* follow = RC_Cam->getInChildren<FollowCamera>(true)) follow->target = *vehicle;
 }

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/ui/Ui.h"
+#include "state/StoreKeys.h"
 
 #include <algorithm>
 
@@ -11,8 +12,7 @@ namespace furrow {
 namespace {
 int storedPercent() {
     Store& store = Engine::current().store();
-    return store.hasKey(VolumeSetting::key) ? std::clamp(store.getInt(VolumeSetting::key), 0, 100)
-                                            : 100;
+    return store.hasKey(keys::Volume) ? std::clamp(store.getInt(keys::Volume), 0, 100) : 100;
 }
 } // namespace
 
@@ -26,7 +26,7 @@ void VolumeSetting::ApplyVolume() {
     if (!slider) return;
     const int percent = std::clamp(int(slider->value() + 0.5f), 0, 100);
     setMasterVolume(float(percent) / 100.0f);
-    Engine::current().store().setInt(key, percent);
+    Engine::current().store().setInt(keys::Volume, percent);
 }
 
 void VolumeSetting::describe(ClassBuilder<VolumeSetting>& c) {

@@ -10,9 +10,6 @@ class Slider;
 
 class VolumeSetting : public Component {
   public:
-    // Store key of the volume in percent; missing means full volume.
-    static constexpr const char* key = "Setting.Volume";
-
     Handle<Slider> slider; // ranges 0..100
 
     void start() override;

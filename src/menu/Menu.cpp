@@ -55,11 +55,11 @@ void Menu::awake() {
             const std::string key = keys::levelUnlocked(b->name);
             if (!s.hasKey(key)) s.setInt(key, 0);
         }
-    if (LevelsArray.size() < 16)
+    if (LevelsArray.size() < std::size_t(levels::firstFarmingNumber))
         logLine("Menu: LevelsArray holds " + std::to_string(LevelsArray.size()) +
-                " level buttons, fewer than 16");
+                " level buttons, fewer than " + std::to_string(levels::firstFarmingNumber));
     // The first level of each kind is always open.
-    for (int first : {0, 15})
+    for (int first : {levels::indexOf(1), levels::indexOf(levels::firstFarmingNumber)})
         if (Object* b = entry(LevelsArray, first)) s.setInt(keys::levelUnlocked(b->name), 1);
 
     cash = s.getInt(keys::Cash);

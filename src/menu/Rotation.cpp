@@ -112,8 +112,8 @@ void Rotation::lateUpdate() {
                 y += d.y * ySpeed * kTouchGain;
             }
         } else {
-            x += input.axis("Mouse X") * xSpeed * kMouseGain;
-            y -= input.axis("Mouse Y") * ySpeed * kMouseGain;
+            x += input.axis(axes::MouseX) * xSpeed * kMouseGain;
+            y -= input.axis(axes::MouseY) * ySpeed * kMouseGain;
         }
     } else {
         x += rotationSpeed * xSpeed * kMouseGain * static_cast<float>(engine.time().deltaTime);

@@ -8,6 +8,7 @@
 #include "props/BusMoveForward.h"
 #include "props/BusMoveForwardPlayer.h"
 #include "state/MyPathManager.h"
+#include "state/StoreKeys.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ template <class Mover> void enableMover(const Handle<Object>& o, bool on) {
 }
 
 int storedLevel() {
-    return Engine::current().store().getInt("Levelno");
+    return Engine::current().store().getInt(keys::Levelno);
 }
 
 } // namespace

@@ -90,31 +90,31 @@ void FarmingScript::setPulley(bool up) {
 void FarmingScript::onTriggerEnter(Object& other) {
     // Every rule tests on its own, in this order.
     const std::string& tag = other.tag;
-    if (tag == "Hall") {
+    if (tag == farmWork::Hall) {
         workPatch(other, collisionMetrialnew);
         float v = advance(1.4f);
         showFieldCamChild(true);
         if (v >= 99.0f) closeField(Closing::Plain);
     }
-    if (tag == "Water" && Water_Field) {
+    if (tag == farmWork::Water && Water_Field) {
         workPatch(other, collisionMetrialWater);
         float v = advance(1.4f);
         showFieldCamChild(true);
         if (v >= 99.0f) closeField(Closing::Water);
     }
-    if (tag == "Seed" && Seed_Field) {
+    if (tag == farmWork::Seed && Seed_Field) {
         workPatch(other, collisionMetrialSeed);
         float v = advance(1.4f);
         showFieldCamChild(true);
         if (v >= 99.0f) closeField(Closing::Seed);
     }
-    if (tag == "Cutting") {
+    if (tag == farmWork::Cutting) {
         other.setActive(false);
         float v = advance(1.4f);
         copyAt(Flower_Obj, other.position() + Vec3(0, 0.5f, 0));
         if (v >= 99.0f) closeField(Closing::Plain);
     }
-    if (tag == "Collect_Bundle") {
+    if (tag == farmWork::Collect_Bundle) {
         other.setActive(false);
         float v = advance(1.15f);
         ++count_collect;
@@ -125,7 +125,7 @@ void FarmingScript::onTriggerEnter(Object& other) {
             count_collect = 0;
         }
     }
-    if (tag == "Bundle") {
+    if (tag == farmWork::Bundle) {
         other.setActive(false);
         float v = advance(5.5f);
         ++count_collect;
@@ -137,7 +137,7 @@ void FarmingScript::onTriggerEnter(Object& other) {
         }
         if (v >= 98.5f) closeField(Closing::Plain);
     }
-    if (tag == "Collect") {
+    if (tag == farmWork::Collect) {
         other.setActive(false);
         float v = advance(25.0f);
         ++count_collect;

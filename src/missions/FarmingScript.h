@@ -6,11 +6,25 @@
 #include "platform/Registry.h"
 #include "platform/render/Model.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace furrow {
 
 class Slider;
+
+// The tags of a field's patches, one per kind of work; the field answers these.
+namespace farmWork {
+inline constexpr std::string_view Hall = "Hall"; // ploughing
+inline constexpr std::string_view Water = "Water";
+inline constexpr std::string_view Seed = "Seed";
+inline constexpr std::string_view Cutting = "Cutting";
+inline constexpr std::string_view Collect_Bundle = "Collect_Bundle";
+inline constexpr std::string_view Bundle = "Bundle";
+inline constexpr std::string_view Collect = "Collect";
+inline constexpr std::array tags{Hall, Water, Seed, Cutting, Collect_Bundle, Bundle, Collect};
+} // namespace farmWork
 
 class FarmingScript : public Component {
   public:

@@ -10,6 +10,7 @@
 #include "platform/sdl/Haptics.h"
 #include "platform/ui/Ui.h"
 #include "props/Rotate.h"
+#include "state/LevelCatalogue.h"
 #include "state/MyPathManager.h"
 #include "state/StoreKeys.h"
 
@@ -87,7 +88,7 @@ void Tractor_control::finish(Object& volume, bool showEffect) {
     Store& store = Engine::current().store();
     payCoins(store, LevelScore);
     if (showEffect) {
-        const int index = store.getInt("Levelno") - 1;
+        const int index = store.getInt(keys::Levelno) - 1;
         const auto& effects = GameManager::instance->Particle_obj;
         if (index >= 0 && std::size_t(index) < effects.size())
             setActive(effects[std::size_t(index)], true);
@@ -144,7 +145,7 @@ void Tractor_control::attach(Object& point) {
         {&Tractor_control::Trolly, nullptr, false, true, false},
         {&Tractor_control::Trolly, &Tractor_control::Trolly_grass, false, true, false},
     };
-    const int row = levelIndex() - 15;
+    const int row = levels::farmingRow(levelIndex());
     if (row < 0 || row >= int(std::size(table))) return;
     const Equipment& e = table[row];
     setActive(this->*e.first, true);
@@ -156,8 +157,8 @@ void Tractor_control::attach(Object& point) {
 
 void Tractor_control::workField(bool inside) {
     FarmingScript* field = FarmingScript::_ins.get();
-    switch (levelIndex()) {
-    case 15:
+    switch (levels::farmingRow(levelIndex())) {
+    case 0:
         if (inside) {
             setBools(Hall_Obj, "Up", true, "Down", false);
         } else {
@@ -166,15 +167,15 @@ void Tractor_control::workField(bool inside) {
         }
         enableSpinner(Collect_Rotate, inside);
         break;
-    case 16:
+    case 1:
         if (field) field->Water_Field = inside;
         setActive(WaterParticle_Field, inside);
         break;
-    case 17:
+    case 2:
         if (_ins) setActive(_ins->Seed_Particle, inside);
         if (field) field->Seed_Field = inside;
         break;
-    case 18:
+    case 3:
         if (inside) {
             setBools(Cutting_Machine, "Open", false, "Close", true);
         } else {
@@ -182,7 +183,7 @@ void Tractor_control::workField(bool inside) {
             setBools(Cutting_Machine, "Open", true, "Close", false);
         }
         break;
-    case 19:
+    case 4:
         if (inside)
             setBools(Collect_Object, "Close", false, "Open", true);
         else
@@ -207,7 +208,7 @@ void Tractor_control::onCollisionEnter(Object& other) {
     if (other.tag == "Cone") {
         ++count;
         SetCountText();
-        if (count > 4) {
+        if (count > coneLimit) {
             if (GameManager::instance) GameManager::instance->Failed();
         } else {
             logLine(std::to_string(count));

@@ -13,13 +13,14 @@ class Text;
 
 class Tractor_control : public Component {
   public:
-    std::string Collect;   // clip played when the level is won
-    std::string Damage;    // clip played on a cone hit that does not fail the level
-    int LevelScore = 100;  // coins paid at the finish
-    Handle<Text> Hits;     // the cone-hit counter
-    int count = 0;         // cone hits so far
-    Handle<Object> Cam;    // fixed camera of the finish and of water filling
-    Handle<Object> Rc_Cam; // the follow camera
+    std::string Collect;                // clip played when the level is won
+    std::string Damage;                 // clip played on a cone hit that does not fail the level
+    int LevelScore = 100;               // coins paid at the finish
+    Handle<Text> Hits;                  // the cone-hit counter
+    int count = 0;                      // cone hits so far
+    static constexpr int coneLimit = 4; // hits a level survives; the next one fails it
+    Handle<Object> Cam;                 // fixed camera of the finish and of water filling
+    Handle<Object> Rc_Cam;              // the follow camera
     Handle<Object> Alert_sign;
     Handle<Object> Player; // the vehicle frozen by the farming rules
     Handle<Object> Gate_Obj;

@@ -70,8 +70,8 @@ bool Input::mouseButtonPressed(int button) const {
 void Input::moveMouse(Vec2 position) {
     Vec2 d = position - mouse_;
     mouse_ = position;
-    axes_["Mouse X"] += d.x * mouseAxisPerPixel;
-    axes_["Mouse Y"] -= d.y * mouseAxisPerPixel; // window y grows downwards
+    axes_[axes::MouseX] += d.x * mouseAxisPerPixel;
+    axes_[axes::MouseY] -= d.y * mouseAxisPerPixel; // window y grows downwards
 }
 
 void Input::endFrame() {
@@ -80,8 +80,8 @@ void Input::endFrame() {
     events_.clear();
     for (bool& p : mousePressed_)
         p = false;
-    axes_["Mouse X"] = 0.0f;
-    axes_["Mouse Y"] = 0.0f;
+    axes_[axes::MouseX] = 0.0f;
+    axes_[axes::MouseY] = 0.0f;
     for (Touch& t : touches_)
         t.delta = Vec2(0.0f);
 }

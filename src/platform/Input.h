@@ -27,10 +27,20 @@ struct Touch {
     Vec2 delta{0.0f};    // movement since the last frame
 };
 
+// The named axes. Gamepads, the on-screen pedals, scripts and the autopilot
+// feed the driving ones; the vehicle driver reads them.
+namespace axes {
+inline const std::string Throttle = "Throttle";
+inline const std::string Steer = "Steer";
+inline const std::string Brake = "Brake";
+// The pointer's movement this frame (rightwards and upwards positive).
+inline const std::string MouseX = "Mouse X";
+inline const std::string MouseY = "Mouse Y";
+} // namespace axes
+
 class Input {
   public:
-    // The mouse axes "Mouse X" and "Mouse Y" are the pointer's movement this
-    // frame times this factor (rightwards and upwards positive).
+    // The mouse axes are the pointer's movement this frame times this factor.
     static constexpr float mouseAxisPerPixel = 0.1f;
 
     // Keys by name: "up", "down", "left", "right", "space", "escape", "enter",
@@ -40,8 +50,7 @@ class Input {
     bool keyPressed(const std::string& key) const;  // went down this frame
     bool keyReleased(const std::string& key) const; // went up this frame
 
-    // Named axes in [-1, 1] that on-screen controls and gamepads feed
-    // ("Throttle", "Steer", "Brake"). A held value stays until changed.
+    // Named axes (above) in [-1, 1]. A held value stays until changed.
     void setAxis(const std::string& axis, float value);
     float axis(const std::string& axis) const;
 
@@ -55,7 +64,7 @@ class Input {
     void setMouseButton(int button, bool held);
     bool mouseButton(int button) const;
     bool mouseButtonPressed(int button) const; // went down this frame
-    // Moves the mouse pointer; feeds "Mouse X" / "Mouse Y" for this frame.
+    // Moves the mouse pointer; feeds the mouse axes for this frame.
     void moveMouse(Vec2 position);
     Vec2 mousePosition() const { return mouse_; }
 

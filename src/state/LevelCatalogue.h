@@ -18,6 +18,11 @@ constexpr int indexOf(int levelNumber) {
 constexpr int numberOf(int levelIndex) {
     return levelIndex + 1;
 }
+// A farming level's place among the farming levels, 0 for the first;
+// negative for a parking level.
+constexpr int farmingRow(int levelIndex) {
+    return levelIndex - indexOf(firstFarmingNumber);
+}
 
 // The level controller's range tests, on the index taken as unsigned: a
 // negative index is in neither range.

@@ -17,6 +17,7 @@ inline constexpr const char* Vehicle_No =
     "Vehicle_No"; // first-run marker; only its presence counts
 inline constexpr const char* VehicleUnlocked = "VehicleUnlocked"; // tier the balance reached, 1..3
 inline constexpr const char* Truckindex = "Truckindex"; // the garage cursor's start; never written
+inline constexpr const char* Volume = "Setting.Volume"; // sound volume in percent; missing: 100
 
 // "LevelUnlocked" + the level number: 1 unlocked, 0 locked.
 std::string levelUnlocked(int levelNumber);

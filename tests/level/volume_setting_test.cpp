@@ -2,6 +2,7 @@
 #include "platform/Content.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/ui/Ui.h"
+#include "state/StoreKeys.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST_F(VolumeSettingTest, TheSliderSetsTheVolumeAndTheStoreKeepsIt) {
     EXPECT_EQ(masterVolume(), 1.0f);
     slider.setValue(40.0f);
     EXPECT_FLOAT_EQ(masterVolume(), 0.4f);
-    EXPECT_EQ(store->getInt(VolumeSetting::key), 40);
+    EXPECT_EQ(store->getInt(keys::Volume), 40);
 
     Slider& again = load(); // the next level, or the next run
     EXPECT_EQ(again.value(), 40.0f);

@@ -18,8 +18,8 @@ void VehicleDriver::fixedUpdate() {
     auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b) ? 1.0f : 0.0f; };
     // The "Brake" pedal works like the down key: it brakes, then backs up.
     const float throttle =
-        in.axis("Throttle") - in.axis("Brake") + held("up", "w") - held("down", "s");
-    const float steer = in.axis("Steer") + held("right", "d") - held("left", "a");
+        in.axis(axes::Throttle) - in.axis(axes::Brake) + held("up", "w") - held("down", "s");
+    const float steer = in.axis(axes::Steer) + held("right", "d") - held("left", "a");
     const float brake = in.key("space") ? 1.0f : 0.0f;
     vehicle->setControls(std::clamp(throttle, -1.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f), brake);
 }
@@ -35,9 +35,9 @@ void VehicleDriver::describe(ClassBuilder<VehicleDriver>& c) {
 void DriveControls::set(bool& control, bool held) {
     control = held;
     Input& in = Engine::current().input();
-    in.setAxis("Throttle", throttle_ ? 1.0f : 0.0f);
-    in.setAxis("Brake", brake_ ? 1.0f : 0.0f);
-    in.setAxis("Steer", (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f));
+    in.setAxis(axes::Throttle, throttle_ ? 1.0f : 0.0f);
+    in.setAxis(axes::Brake, brake_ ? 1.0f : 0.0f);
+    in.setAxis(axes::Steer, (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f));
 }
 
 void DriveControls::onDisable() {

@@ -308,18 +308,18 @@ void EventPump::handle(const SDL_Event& e, WindowRequests& requests) {
             if (g_rumblePad == gamepad_) g_rumblePad = nullptr;
             SDL_GameControllerClose(gamepad_);
             gamepad_ = nullptr;
-            input_.setAxis("Steer", 0.0f);
-            input_.setAxis("Throttle", 0.0f);
-            input_.setAxis("Brake", 0.0f);
+            input_.setAxis(axes::Steer, 0.0f);
+            input_.setAxis(axes::Throttle, 0.0f);
+            input_.setAxis(axes::Brake, 0.0f);
         }
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-            input_.setAxis("Steer", stick(e.caxis.value));
+            input_.setAxis(axes::Steer, stick(e.caxis.value));
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-            input_.setAxis("Throttle", trigger(e.caxis.value));
+            input_.setAxis(axes::Throttle, trigger(e.caxis.value));
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
-            input_.setAxis("Brake", trigger(e.caxis.value));
+            input_.setAxis(axes::Brake, trigger(e.caxis.value));
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
