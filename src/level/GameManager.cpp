@@ -1,8 +1,6 @@
 #include "level/GameManager.h"
 
 #include "menu/Menu.h"
-#include "missions/FarmingScript.h"
-#include "missions/Tractor_control.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -19,6 +17,7 @@ namespace furrow {
 
 Handle<GameManager> GameManager::instance;
 bool GameManager::m_startTimer = false;
+GameManager::MissionHooks GameManager::missions;
 bool GameManager::next = false;
 
 namespace {
@@ -212,8 +211,7 @@ void GameManager::GameManger_Function(std::string btn) {
         hideBanner(AdCorner::TopRight);
     } else if (btn == "WaterParticle") {
         setActive(Water_Btn, false);
-        if (FarmingScript::_ins) FarmingScript::_ins->Water_Field = true;
-        if (Tractor_control::_ins) setActive(Tractor_control::_ins->WaterParticle_Field, true);
+        if (missions.startWatering) missions.startWatering();
     } else if (btn == "SeedParticle") {
         setActive(Seed_Btn, false);
     } else if (btn == "GotIt") {
@@ -245,12 +243,12 @@ void GameManager::OnPointUp() {
 
 Task GameManager::Pro_Instruction() {
     co_await wait(0.1f);
-    if (Tractor_control::_ins) setActive(Tractor_control::_ins->Ins_Cam, true);
+    if (missions.showInstructionCamera) missions.showInstructionCamera(true);
 }
 
 Task GameManager::Pro_Scene() {
     co_await wait(0.1f);
-    if (Tractor_control::_ins) setActive(Tractor_control::_ins->Ins_Cam, false);
+    if (missions.showInstructionCamera) missions.showInstructionCamera(false);
 }
 
 void GameManager::setDrivingCameraRange(float farClip) {

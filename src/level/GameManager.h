@@ -72,6 +72,15 @@ class GameManager : public Component {
     // The countdown as shown: "0 2 : 3 9".
     static std::string formatCountdown(int minutes, int seconds);
 
+    // The vehicle and field controllers (in missions/) build on this one; the
+    // few things it asks of them go through these, which they fill in when
+    // their classes are registered.
+    struct MissionHooks {
+        void (*startWatering)() = nullptr;             // "WaterParticle" was pressed
+        void (*showInstructionCamera)(bool) = nullptr; // around the farming intro
+    };
+    static MissionHooks missions;
+
     static void describe(ClassBuilder<GameManager>& c);
 
   private:
