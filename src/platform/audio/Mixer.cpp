@@ -70,15 +70,6 @@ void Mixer::stop(VoiceId voice) {
     }
 }
 
-void Mixer::stopAll() {
-    std::lock_guard guard(lock_);
-    for (Voice& v : voices_) {
-        v.id = 0;
-        v.volume = 0.0f;
-        if (paused_) v = Voice{};
-    }
-}
-
 bool Mixer::isPlaying(VoiceId voice) const {
     std::lock_guard guard(lock_);
     return find(voice) != nullptr;

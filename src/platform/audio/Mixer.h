@@ -46,7 +46,6 @@ class Mixer {
     VoiceId play(const Clip& clip, float volume = 1.0f, bool loop = false);
     // Fades the voice out over a few milliseconds; its id ends at once.
     void stop(VoiceId voice);
-    void stopAll();
     bool isPlaying(VoiceId voice) const;
     // Volume is a gain of 0 or more; changes glide so they do not click.
     void setVolume(VoiceId voice, float volume);

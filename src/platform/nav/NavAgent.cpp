@@ -46,17 +46,6 @@ void NavAgent::stop() {
     velocity_ = Vec3(0.0f);
 }
 
-bool NavAgent::warp(Vec3 position) {
-    const Navigation* nav = Navigation::find();
-    NavLocation at = nav ? nav->locate(position, kReach, areaMask) : NavLocation{};
-    if (!at.polygon) return false;
-    at_ = at;
-    stop();
-    placed_ = onGround(at_.point) + Vec3(0.0f, baseOffset, 0.0f);
-    object().setPosition(placed_);
-    return true;
-}
-
 float NavAgent::remainingDistance() const {
     if (corners_.empty()) return 0.0f;
     float d = glm::distance(at_.point, corners_.front());

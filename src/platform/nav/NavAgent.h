@@ -27,8 +27,6 @@ class NavAgent : public Component {
     Vec3 destination() const { return destination_; }
     // Stops where it is and forgets the path.
     void stop();
-    // Puts the agent at a point of the mesh at once.
-    bool warp(Vec3 position);
 
     // Movement in the last frame, metres per second; exactly zero when standing.
     Vec3 velocity() const { return velocity_; }

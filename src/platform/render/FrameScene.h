@@ -56,8 +56,6 @@ class FrameScene {
 
     // The mesh behind a PlacedPart::mesh index.
     const std::vector<MeshKey>& meshKeys() const { return keys_; }
-    // The radius of a unit mesh, as built.
-    float meshRadius(int mesh) const { return radii_[std::size_t(mesh)]; }
 
   private:
     void visit(Object& o, const Mat4& parentWorld);

@@ -49,7 +49,6 @@ class UiSystem : public System {
 
     // The button with the keyboard focus (shown in the draw list), or null.
     Button* focused() const;
-    void setFocus(Button* button) { focus_ = button; }
 
   private:
     // What one pointer holds down.
