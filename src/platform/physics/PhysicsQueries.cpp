@@ -5,52 +5,14 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WorldState.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
-#include <cmath>
 
 namespace furrow {
 
 using namespace detail;
 
 namespace detail {
-
-namespace {
-
-// Where a segment from a to b (in the box's frame) first enters the box, as
-// a fraction of its length; false when it misses or starts inside.
-bool enterBox(const btVector3& a, const btVector3& b, const btVector3& half, btScalar& fraction,
-              btVector3& normal) {
-    const btVector3 d = b - a;
-    btScalar enter = 0, leave = 1;
-    int axis = -1;
-    btScalar side = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(d[i]) < 1e-12f) {
-            if (a[i] < -half[i] || a[i] > half[i]) return false;
-            continue;
-        }
-        btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
-        btScalar s = -1;
-        if (t0 > t1) {
-            std::swap(t0, t1);
-            s = 1;
-        }
-        if (t0 > enter) {
-            enter = t0;
-            axis = i;
-            side = s;
-        }
-        leave = std::min(leave, t1);
-        if (enter > leave) return false;
-    }
-    if (axis < 0) return false;
-    fraction = enter;
-    normal = btVector3(0, 0, 0);
-    normal[axis] = side;
-    return true;
-}
-
-} // namespace
 
 bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -59,17 +21,20 @@ bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
     if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
     const btTransform& t = o->getWorldTransform();
     const btTransform inv = t.inverse();
-    btScalar fraction = 0;
-    btVector3 n;
-    if (enterBox(inv(from), inv(to),
-                 static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), fraction, n) &&
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    btScalar fraction = 1;
+    btVector3 n(0, 0, 0);
+    // Bullet's slab test gives no normal for a ray that starts inside the
+    // box: such a ray passes out through it unseen, as through the faces of
+    // any other shape. Its normals point into the box.
+    if (btRayAabb(inv(from), inv(to), -half, half, fraction, n) && !n.isZero() &&
         fraction < m_closestHitFraction) {
         // Bullet asks through a const method, but the callback is ours and
         // not const: record the hit as its own ray test would.
         auto& self = const_cast<ClosestRay&>(*this);
         self.m_closestHitFraction = fraction;
         self.m_collisionObject = o;
-        self.normal = t.getBasis() * n;
+        self.normal = t.getBasis() * -n;
         self.child = -1;
     }
     return false; // answered exactly here

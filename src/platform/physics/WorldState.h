@@ -123,9 +123,10 @@ struct BodySlot {
     }
 };
 
-// A closest-hit ray test. Boxes are intersected exactly here: Bullet's
-// iterative ray cast loses millimetres on boxes hundreds of metres wide,
-// which is enough to make resting wheels jitter on a large ground.
+// A closest-hit ray test. Boxes are met by a slab test of the ray against
+// the box here: Bullet's iterative ray cast loses millimetres on boxes
+// hundreds of metres wide, enough to make resting wheels jitter on a large
+// ground.
 struct ClosestRay : btCollisionWorld::RayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to) : from(from), to(to) {}
     // Whether the ray may hit this object at all.
