@@ -3,7 +3,6 @@
 #include "level/Register.h"
 #include "menu/MenuClasses.h"
 #include "missions/Register.h"
-#include "platform/Ads.h"
 #include "platform/Registry.h"
 #include "platform/anim/AnimComponents.h"
 #include "platform/audio/AudioComponents.h"
@@ -32,7 +31,6 @@ void registerClasses() {
     registerMissionClasses(r);
     registerStateClasses(r);
     registerMenuClasses(r);
-    registerAdsComponents(r);
 }
 
 } // namespace furrow

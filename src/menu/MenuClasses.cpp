@@ -1,6 +1,7 @@
 #include "menu/MenuClasses.h"
 
 #include "menu/AdsLoad.h"
+#include "menu/HouseAds.h"
 #include "menu/KeyShortcut.h"
 #include "menu/LevelCompleteAds.h"
 #include "menu/LevelUnlocked.h"
@@ -25,6 +26,7 @@ void registerMenuClasses(Registry& registry) {
     registry.add<LoadingBar>("LoadingBar");
     registry.add<LockedLook>("LockedLook");
     registry.add<KeyShortcut>("KeyShortcut");
+    registry.add<HouseAds>("HouseAds");
 }
 
 } // namespace furrow

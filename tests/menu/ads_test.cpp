@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 #include "app/CommandLine.h"
+#include "menu/HouseAds.h"
 #include "platform/ui/Ui.h"
 
 using namespace furrow;

@@ -1,0 +1,3 @@
+#pragma once
+#include "menu/Menu.h"
+#include "platform/Engine.h"
