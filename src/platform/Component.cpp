@@ -4,7 +4,38 @@
 #include "platform/Object.h"
 #include "platform/Registry.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 namespace furrow {
+
+namespace {
+struct TypeNumbers {
+    std::unordered_map<std::type_index, std::uint32_t> byType;
+    std::vector<std::uint8_t> hooks{kAllFrameHooks}; // by number; 0 is no class
+};
+
+TypeNumbers& typeNumbers() {
+    static TypeNumbers t;
+    return t;
+}
+} // namespace
+
+std::uint32_t detail::typeNumberOf(const std::type_info& type) {
+    TypeNumbers& t = typeNumbers();
+    auto [it, added] = t.byType.try_emplace(type, std::uint32_t(t.hooks.size()));
+    if (added) t.hooks.push_back(kAllFrameHooks);
+    return it->second;
+}
+
+std::uint8_t detail::frameHooksOf(std::uint32_t typeNumber) {
+    const TypeNumbers& t = typeNumbers();
+    return typeNumber < t.hooks.size() ? t.hooks[typeNumber] : kAllFrameHooks;
+}
+
+void detail::setFrameHooks(std::uint32_t typeNumber, std::uint8_t hooks) {
+    typeNumbers().hooks.at(typeNumber) = hooks;
+}
 
 const ClassInfo* Component::classInfo() const {
     return Registry::global().of(*this);

@@ -5,13 +5,27 @@
 #include "platform/Handle.h"
 #include "platform/Task.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 namespace furrow {
 
 class Object;
 struct ClassInfo;
+
+// The per-frame steps a component class overrides. The engine's frame lists
+// hold only the components whose class has the step.
+enum FrameHooks : std::uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kAllFrameHooks = 7,
+};
 
 class Component : public Trackable {
   public:
@@ -21,6 +35,8 @@ class Component : public Trackable {
     ~Component() override = default;
 
     Object& object() const { return *object_; }
+    // A small number for the component's own class, known once it is attached.
+    std::uint32_t typeNumber() const { return typeNumber_; }
     // The registered description of this component's class, or null.
     const ClassInfo* classInfo() const;
 
@@ -60,10 +76,61 @@ class Component : public Trackable {
     friend class Engine;
 
     Object* object_ = nullptr;
+    std::uint32_t typeNumber_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
 };
+
+namespace detail {
+
+// Numbers the component classes as they are first met, from 1.
+std::uint32_t typeNumberOf(const std::type_info& type);
+// The hooks of a numbered class; a class never described has all of them.
+std::uint8_t frameHooksOf(std::uint32_t typeNumber);
+void setFrameHooks(std::uint32_t typeNumber, std::uint8_t hooks);
+
+// What a component class overrides, seen from its member pointers.
+template <class C> constexpr std::uint8_t frameHooks() {
+    using Step = void (Component::*)();
+    std::uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&C::fixedUpdate), Step>) hooks |= kFixedUpdateHook;
+    if (!std::is_same_v<decltype(&C::update), Step>) hooks |= kUpdateHook;
+    if (!std::is_same_v<decltype(&C::lateUpdate), Step>) hooks |= kLateUpdateHook;
+    return hooks;
+}
+
+// For each class number: how far a component's T part lies from its start,
+// or that it has none, learnt from one dynamic_cast per class.
+template <class T> struct CastTable {
+    static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN;
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MAX;
+    std::vector<std::ptrdiff_t> offsets;
+};
+template <class T> inline CastTable<T> castTable{};
+
+} // namespace detail
+
+// The component as a T, or null: dynamic_cast, with its answer kept per class.
+template <class T> T* componentAs(Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return &c;
+    } else {
+        using Table = detail::CastTable<T>;
+        std::vector<std::ptrdiff_t>& offsets = detail::castTable<T>.offsets;
+        const std::uint32_t n = c.typeNumber();
+        if (n == 0) return dynamic_cast<T*>(&c);
+        if (n >= offsets.size()) offsets.resize(n + 1, Table::kUnknown);
+        std::ptrdiff_t& offset = offsets[n];
+        if (offset == Table::kUnknown) {
+            T* t = dynamic_cast<T*>(&c);
+            offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c) : Table::kNone;
+            return t;
+        }
+        if (offset == Table::kNone) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + offset);
+    }
+}
 
 } // namespace furrow

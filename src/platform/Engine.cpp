@@ -272,21 +272,30 @@ void Engine::runStarts() {
 
 void Engine::collectComponents() {
     if (collectedVersion_ == structureVersion_) return;
-    frameComponents_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
     for (Object* r : allRoots())
         forEachInTree(*r, [&](Object& o) {
             if (!o.activeInHierarchy_ || !o.live_) return;
-            for (auto& c : o.components_)
-                frameComponents_.push_back(c.get());
+            for (auto& c : o.components_) {
+                const std::uint8_t hooks = detail::frameHooksOf(c->typeNumber_);
+                if (hooks & kFixedUpdateHook) fixedUpdates_.push_back(c.get());
+                if (hooks & kUpdateHook) updates_.push_back(c.get());
+                if (hooks & kLateUpdateHook) lateUpdates_.push_back(c.get());
+            }
         });
     collectedVersion_ = structureVersion_;
 }
 
-namespace {
-bool runsThisFrame(const Component& c) {
-    return c.enabled() && c.isActiveAndEnabled() && !c.object().destroyPending();
+// The lists change only in collectComponents, between passes, and objects go
+// only at the end of the frame, so a pass walks its list in place.
+template <class Step> void Engine::runStep(const std::vector<Component*>& list, Step step) {
+    for (Component* c : list)
+        if (c->enabled_ && c->started_ && c->object_->activeInHierarchy_ &&
+            !c->object_->destroyPending_)
+            (c->*step)();
 }
-} // namespace
 
 // The order of a frame (the window's events are read into the input before it):
 //  1. time moves on; what was switched on since the last frame starts
@@ -322,9 +331,7 @@ void Engine::frame(double frameTime) {
         time_.fixedTime += Time::fixedStep;
         time_.deltaTime = Time::fixedStep;
         collectComponents();
-        std::vector<Component*> list = frameComponents_;
-        for (Component* c : list)
-            if (runsThisFrame(*c) && c->started_) c->fixedUpdate();
+        runStep(fixedUpdates_, &Component::fixedUpdate);
         for (System* s : std::vector<System*>(systems_))
             s->fixedStep(Time::fixedStep);
         ++steps;
@@ -335,18 +342,10 @@ void Engine::frame(double frameTime) {
 
     runStarts();
     collectComponents();
-    {
-        std::vector<Component*> list = frameComponents_;
-        for (Component* c : list)
-            if (runsThisFrame(*c) && c->started_) c->update();
-    }
+    runStep(updates_, &Component::update);
     runScheduler();
     collectComponents();
-    {
-        std::vector<Component*> list = frameComponents_;
-        for (Component* c : list)
-            if (runsThisFrame(*c) && c->started_) c->lateUpdate();
-    }
+    runStep(lateUpdates_, &Component::lateUpdate);
     for (System* s : std::vector<System*>(systems_))
         s->frameEnd();
 

@@ -140,6 +140,7 @@ class Engine {
     void bringToLife(Scene& scene);
     void unload(std::unique_ptr<Scene> scene);
     void collectComponents();
+    template <class Step> void runStep(const std::vector<Component*>& list, Step step);
     void runScheduler();
     void purgeTimers();
     void flushDestroys();
@@ -159,7 +160,11 @@ class Engine {
     std::vector<Timed> timed_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Handle<Object>> destroys_;
-    std::vector<Component*> frameComponents_;
+    // The components on live active objects whose class has that step, in
+    // hierarchy order; gathered again when the structure changes.
+    std::vector<Component*> fixedUpdates_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
     std::uint64_t structureVersion_ = 1;
     std::uint64_t collectedVersion_ = 0;
     std::optional<int> quitCode_;

@@ -162,6 +162,7 @@ void Object::lookAt(Vec3 worldTarget, Vec3 upHint) {
 Component& Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.typeNumber_ = detail::typeNumberOf(typeid(c));
     components_.push_back(std::move(component));
     if (live_ && activeInHierarchy_) {
         c.awoken_ = true;

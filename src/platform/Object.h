@@ -79,7 +79,7 @@ class Object : public Trackable {
 
     template <class T> T* get() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(*c)) return t;
         return nullptr;
     }
     template <class T> T* getInChildren(bool includeInactive = false) const {
@@ -90,7 +90,7 @@ class Object : public Trackable {
     }
     template <class T> void getAllInChildren(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(*c)) out.push_back(t);
         for (Object* c : children_)
             c->getAllInChildren(out);
     }
