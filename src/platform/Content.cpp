@@ -87,22 +87,15 @@ class Builder {
         return parent ? parent->path() + "/" + name : name;
     }
 
-    json loadPrefab(const std::string& name, const std::string& where) {
+    const json& loadPrefab(const std::string& name, const std::string& where) {
         if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
             fail(where, "bad prefab name \"" + name + "\"");
-        if (auto known = prefabs_.find(name); known != prefabs_.end()) return known->second;
-        auto file = content_.dir() / "prefabs" / (name + ".json");
-        std::string text;
         try {
-            text = readFile(file);
-        } catch (const LoadError&) {
-            fail(where, "no prefab \"" + name + "\" (" + file.string() + ")");
-        }
-        try {
-            return prefabs_.emplace(name, parseJson(text, file.string())).first->second;
+            if (const json* doc = content_.prefab(name)) return *doc;
         } catch (const LoadError& e) {
             fail(where, std::string("in prefab \"") + name + "\": " + e.what());
         }
+        fail(where, "no prefab \"" + name + "\" (" + content_.prefabFile(name).string() + ")");
     }
 
     static void mergeComponents(json& into, const json& extra) {
@@ -143,7 +136,8 @@ class Builder {
         if (!entry.contains("prefab")) return entry;
         if (depth > kMaxPrefabDepth) fail(where, "prefabs nest too deep (a prefab uses itself?)");
         if (!entry["prefab"].is_string()) fail(where, "\"prefab\" must be a name");
-        json base = expand(loadPrefab(entry["prefab"].get<std::string>(), where), where, depth + 1);
+        const json& prefab = loadPrefab(entry["prefab"].get<std::string>(), where);
+        json base = prefab.contains("prefab") ? expand(prefab, where, depth + 1) : prefab;
         overlay(base, entry);
         if (entry.contains("overrides")) {
             const json& ov = entry["overrides"];
@@ -152,7 +146,7 @@ class Builder {
                 json* target = findChildSpec(base, path);
                 if (!target) fail(where, "override for a missing child \"" + path + "\"");
                 if (!patch.is_object()) fail(where, "override \"" + path + "\" must be an object");
-                *target = expand(*target, where, depth + 1);
+                if (target->contains("prefab")) *target = expand(*target, where, depth + 1);
                 overlay(*target, patch);
             }
         }
@@ -186,10 +180,23 @@ class Builder {
         if (!repeat && !grid) {
             // A plain entry is built as it stands: copying it would copy its whole subtree
             // once for every level of the tree above it.
-            if (!raw.contains("prefab"))
+            if (!raw.contains("prefab")) {
                 build(raw, parent);
-            else
+            } else if (placesOnly(raw)) {
+                // An instance that only names and places its prefab is built from the
+                // prefab's own entry, with the instance's keys read first: a level
+                // prefab is not copied to change its name and activity.
+                if (depth > kMaxPrefabDepth)
+                    fail(where, "prefabs nest too deep (a prefab uses itself?)");
+                if (!raw["prefab"].is_string()) fail(where, "\"prefab\" must be a name");
+                const json& prefab = loadPrefab(raw["prefab"].get<std::string>(), where);
+                if (prefab.contains("prefab"))
+                    build(expand(prefab, where, depth + 1), parent, &raw);
+                else
+                    build(prefab, parent, &raw);
+            } else {
                 build(expand(raw, where, depth), parent);
+            }
             return;
         }
         json entry = raw;
@@ -286,27 +293,42 @@ class Builder {
         }
     }
 
-    void build(const json& entry, Object* parent) {
+    static bool placesOnly(const json& instance) {
+        for (auto& [key, _] : instance.items())
+            if (key == "components" || key == "children" || key == "overrides") return false;
+        return true;
+    }
+
+    // Builds one plain entry; the keys of over, when given, stand in for the entry's own.
+    void build(const json& entry, Object* parent, const json* over = nullptr) {
+        auto has = [&](const char* key) {
+            return (over && over->contains(key)) || entry.contains(key);
+        };
+        auto at = [&](const char* key) -> const json& {
+            return over && over->contains(key) ? (*over)[key] : entry[key];
+        };
         std::string name = "Object";
-        if (entry.contains("name")) {
-            if (!entry["name"].is_string()) fail(pathOf(parent, "?"), "\"name\" must be a text");
-            name = entry["name"].get<std::string>();
+        if (has("name")) {
+            if (!at("name").is_string()) fail(pathOf(parent, "?"), "\"name\" must be a text");
+            name = at("name").get<std::string>();
         }
         const std::string where = pathOf(parent, name);
         static const std::set<std::string> keys{"name",     "tag",   "active",     "position",
                                                 "rotation", "scale", "components", "children"};
         for (auto& [key, _] : entry.items())
             if (!keys.count(key)) fail(where, "unknown key \"" + key + "\"");
+        if (over)
+            for (auto& [key, _] : over->items())
+                if (key != "prefab" && !keys.count(key)) fail(where, "unknown key \"" + key + "\"");
 
         Object& o = scene_.create(name, parent);
         try {
-            if (entry.contains("tag")) o.tag = detail::loadString(entry["tag"]);
-            if (entry.contains("active")) o.setActive(detail::loadBool(entry["active"]));
-            if (entry.contains("position")) o.localPosition = detail::loadVec3(entry["position"]);
-            if (entry.contains("rotation"))
-                o.localRotation = detail::loadRotation(entry["rotation"]);
-            if (entry.contains("scale")) {
-                const json& s = entry["scale"];
+            if (has("tag")) o.tag = detail::loadString(at("tag"));
+            if (has("active")) o.setActive(detail::loadBool(at("active")));
+            if (has("position")) o.localPosition = detail::loadVec3(at("position"));
+            if (has("rotation")) o.localRotation = detail::loadRotation(at("rotation"));
+            if (has("scale")) {
+                const json& s = at("scale");
                 o.localScale = s.is_number() ? Vec3(s.get<float>()) : detail::loadVec3(s);
             }
         } catch (const FieldError& e) {
@@ -398,13 +420,35 @@ class Builder {
     Scene& scene_;
     std::string file_;
     std::vector<PendingRef> refs_;
-    // A prefab used many times in a scene is read and parsed once per load.
-    std::map<std::string, json> prefabs_;
 };
 
 } // namespace
 
 Content::Content(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+Content::~Content() = default;
+
+std::filesystem::path Content::prefabFile(const std::string& name) const {
+    return dir_ / "prefabs" / (name + ".json");
+}
+
+const json* Content::prefab(const std::string& name) const {
+    const auto file = prefabFile(name);
+    std::error_code ec;
+    const auto stamp = std::filesystem::last_write_time(file, ec);
+    if (ec) return nullptr;
+    if (auto known = prefabs_.find(name); known != prefabs_.end() && known->second.stamp == stamp)
+        return known->second.doc.get();
+    std::string text;
+    try {
+        text = readFile(file);
+    } catch (const LoadError&) {
+        return nullptr;
+    }
+    CachedPrefab& cached = prefabs_[name];
+    cached = {stamp, std::make_unique<json>(parseJson(text, file.string()))};
+    return cached.doc.get();
+}
 
 std::vector<std::string> Content::sceneList() const {
     auto file = dir_ / "scenes.json";

@@ -4,7 +4,9 @@
 #include "platform/Scene.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ struct LoadError : std::runtime_error {
 class Content {
   public:
     explicit Content(std::filesystem::path dir);
+    ~Content();
 
     const std::filesystem::path& dir() const { return dir_; }
 
@@ -33,8 +36,20 @@ class Content {
     std::unique_ptr<Scene> loadSceneText(const std::string& text, const std::string& file,
                                          const std::string& sceneName) const;
 
+    std::filesystem::path prefabFile(const std::string& name) const;
+    // The parsed prefab file, or null when there is none; throws LoadError when
+    // it is malformed. Kept while the file stays unchanged, so a level played
+    // again or the next level reads no prefab twice.
+    const nlohmann::json* prefab(const std::string& name) const;
+
   private:
+    struct CachedPrefab {
+        std::filesystem::file_time_type stamp;
+        std::unique_ptr<nlohmann::json> doc;
+    };
+
     std::filesystem::path dir_;
+    mutable std::map<std::string, CachedPrefab> prefabs_;
 };
 
 } // namespace furrow
