@@ -126,17 +126,21 @@ Mat4 Object::worldMatrix() const {
     return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
 }
 
+// Points go through the chain one local placement at a time: no matrices are
+// built and none is inverted, which is what a mover stepping every frame needs.
 Vec3 Object::position() const {
-    return parent_ ? Vec3(parent_->worldMatrix() * Vec4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? parent_->transformPoint(localPosition) : localPosition;
 }
 
 void Object::setPosition(Vec3 world) {
-    localPosition =
-        parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(world, 1.0f)) : world;
+    localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
 }
 
 Quat Object::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    Quat q = localRotation;
+    for (const Object* p = parent_; p; p = p->parent_)
+        q = p->localRotation * q;
+    return q;
 }
 
 void Object::setRotation(Quat world) {
@@ -148,11 +152,15 @@ Vec3 Object::lossyScale() const {
 }
 
 Vec3 Object::transformPoint(Vec3 local) const {
-    return Vec3(worldMatrix() * Vec4(local, 1.0f));
+    Vec3 p = local;
+    for (const Object* o = this; o; o = o->parent_)
+        p = o->localPosition + o->localRotation * (o->localScale * p);
+    return p;
 }
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1.0f));
+    const Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    return (glm::inverse(localRotation) * (p - localPosition)) / localScale;
 }
 
 void Object::lookAt(Vec3 worldTarget, Vec3 upHint) {
