@@ -231,9 +231,17 @@ Object* findActiveWithTag(Object& o, std::string_view tag) {
 } // namespace
 
 Object* Engine::findWithTag(std::string_view tag) const {
+    if (tagAnswersVersion_ != structureVersion_) {
+        tagAnswers_.clear();
+        tagAnswersVersion_ = structureVersion_;
+    }
+    for (const auto& [t, found] : tagAnswers_)
+        if (t == tag) return found;
+    Object* found = nullptr;
     for (Object* r : allRoots())
-        if (Object* found = findActiveWithTag(*r, tag)) return found;
-    return nullptr;
+        if ((found = findActiveWithTag(*r, tag))) break;
+    tagAnswers_.emplace_back(tag, found);
+    return found;
 }
 
 Object* Engine::findByName(std::string_view name) const {

@@ -90,7 +90,8 @@ class Engine {
     void destroy(Object& object, float delay = 0.0f);
     // Keeps a root object alive across scene changes.
     void keepAcrossScenes(Object& object);
-    // The first active object with that tag, in hierarchy order.
+    // The first active object with that tag, in hierarchy order. Answers are
+    // kept until the structure changes: tags are given when an object is made.
     Object* findWithTag(std::string_view tag) const;
     // The first object of that name in hierarchy order, active ones first.
     Object* findByName(std::string_view name) const;
@@ -167,6 +168,8 @@ class Engine {
     std::vector<Component*> lateUpdates_;
     std::uint64_t structureVersion_ = 1;
     std::uint64_t collectedVersion_ = 0;
+    mutable std::vector<std::pair<std::string, Object*>> tagAnswers_;
+    mutable std::uint64_t tagAnswersVersion_ = 0;
     std::optional<int> quitCode_;
     Engine* previous_ = nullptr;
 };
