@@ -1,5 +1,5 @@
-// Engine core costs: building a large scene from data, and one frame of a
-// scene full of per-frame behaviours.
+// Engine core costs: building a large scene from data, one frame of a scene
+// full of per-frame behaviours, and how the frame grows with the scene.
 
 #include "app/Classes.h"
 #include "platform/Content.h"
@@ -81,5 +81,40 @@ void BM_Frame5000Behaviours(benchmark::State& state) {
         engine.frame(1.0 / 60);
 }
 BENCHMARK(BM_Frame5000Behaviours)->Unit(benchmark::kMicrosecond);
+
+// A behaviour that costs next to nothing, so the frame measures the engine.
+class Tick : public Component {
+  public:
+    int ticks = 0;
+    void update() override { ++ticks; }
+};
+
+// Objects in groups of 100, each with a Tick, beside objects with components
+// that have no per-frame step (most scene parts). Counter "per_1000": the
+// frame's cost per thousand ticking objects; it stays flat when the frame is
+// linear in the scene.
+void BM_FrameScaling(benchmark::State& state) {
+    registerBenchClasses();
+    const int count = int(state.range(0));
+    auto store = openMemoryStore();
+    Engine engine(*store);
+    auto scene = std::make_unique<Scene>("Scaling");
+    for (int g = 0; g < count / 100; ++g) {
+        Object& group = scene->create("Group" + std::to_string(g));
+        for (int i = 0; i < 100; ++i) {
+            Object& o = scene->create("Item" + std::to_string(i), &group);
+            o.add<Tick>();
+            o.add<Text>();
+        }
+    }
+    engine.loadSceneNow(std::move(scene));
+    engine.frame(1.0 / 60); // start steps
+    for (auto _ : state)
+        engine.frame(1.0 / 60);
+    // Seconds of a frame per thousand objects.
+    state.counters["per_1000"] = benchmark::Counter(
+        count * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameScaling)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

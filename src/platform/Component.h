@@ -101,6 +101,12 @@ template <class C> constexpr std::uint8_t frameHooks() {
     return hooks;
 }
 
+// Records the hooks of class C, once.
+template <class C> void noteFrameHooks() {
+    static const bool noted = (setFrameHooks(typeNumberOf(typeid(C)), frameHooks<C>()), true);
+    (void)noted;
+}
+
 // For each class number: how far a component's T part lies from its start,
 // or that it has none, learnt from one dynamic_cast per class.
 template <class T> struct CastTable {

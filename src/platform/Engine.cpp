@@ -297,12 +297,17 @@ void Engine::collectComponents() {
 }
 
 // The lists change only in collectComponents, between passes, and objects go
-// only at the end of the frame, so a pass walks its list in place.
+// only at the end of the frame, so a pass walks its list in place. Until the
+// structure changes every listed object is still active and not going, so
+// its object is looked at only after a change.
 template <class Step> void Engine::runStep(const std::vector<Component*>& list, Step step) {
-    for (Component* c : list)
-        if (c->enabled_ && c->started_ && c->object_->activeInHierarchy_ &&
-            !c->object_->destroyPending_)
-            (c->*step)();
+    for (Component* c : list) {
+        if (!c->enabled_ || !c->started_) continue;
+        if (collectedVersion_ != structureVersion_ &&
+            (!c->object_->activeInHierarchy_ || c->object_->destroyPending_))
+            continue;
+        (c->*step)();
+    }
 }
 
 // The order of a frame (the window's events are read into the input before it):

@@ -70,6 +70,7 @@ class Object : public Trackable {
 
     // --- components
     template <class T, class... Args> T& add(Args&&... args) {
+        detail::noteFrameHooks<T>();
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
         attach(std::move(c));

@@ -336,7 +336,7 @@ class Registry {
         info->clone = [](const Component& c) {
             return std::make_unique<C>(static_cast<const C&>(c));
         };
-        detail::setFrameHooks(detail::typeNumberOf(typeid(C)), detail::frameHooks<C>());
+        detail::noteFrameHooks<C>();
         ClassBuilder<C> builder(*info);
         if constexpr (requires { C::describe(builder); }) C::describe(builder);
         insert(std::move(info));
