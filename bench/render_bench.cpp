@@ -13,6 +13,7 @@
 #include "platform/sdl/Window.h"
 #include "support/ModelParts.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
@@ -89,9 +90,10 @@ void buildBusyLevel(Engine& engine) {
 // 40 elements of a driving overlay: panels, texts, icons and buttons.
 std::vector<UiDrawItem> overlayOf40(Vec2 size) {
     std::vector<UiDrawItem> items;
-    auto shape = [&](std::string name, Vec2 min, Vec2 extent, Vec4 color) {
+    auto shape = [&](std::string_view name, Vec2 min, Vec2 extent, Vec4 color) {
+        const auto& names = EnumNames<UiShape>::names;
         UiDrawItem i;
-        i.shape = std::move(name);
+        i.shape = UiShape(std::find(std::begin(names), std::end(names), name) - std::begin(names));
         i.min = min;
         i.max = min + extent;
         i.color = color;

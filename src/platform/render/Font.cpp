@@ -258,9 +258,9 @@ bool TextSystem::layout(std::string_view text, const TextStyle& style, Vec2 min,
     float top = 0.5f * (min.y + max.y) - 0.5f * lineHeight * float(lines.size());
     for (std::size_t n = 0; n < lines.size(); ++n) {
         float width = lineWidth(lines[n], style);
-        float x = style.align == "left"    ? min.x
-                  : style.align == "right" ? max.x - width
-                                           : 0.5f * (min.x + max.x - width);
+        float x = style.align == TextAlign::Left    ? min.x
+                  : style.align == TextAlign::Right ? max.x - width
+                                                    : 0.5f * (min.x + max.x - width);
         // Whole pixels keep the rasterised glyphs exactly as drawn.
         float pen = std::round(x);
         float baseline = std::round(top + lineHeight * float(n) + f.ascent(fsize));

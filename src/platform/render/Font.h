@@ -4,6 +4,7 @@
 // one shared glyph atlas, and laid out into quads inside a rectangle.
 
 #include "platform/Math.h"
+#include "platform/ui/UiDraw.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -89,7 +90,7 @@ struct TextQuad {
 struct TextStyle {
     float pixelSize = 32.0f;
     bool bold = false;
-    std::string align = "center"; // "left", "center" or "right"
+    TextAlign align = TextAlign::Center;
 };
 
 // The regular and bold faces, their atlas and the layout.

@@ -555,7 +555,7 @@ std::vector<UiDrawItem> Renderer::overlayItems() const {
     std::vector<UiDrawItem> items;
     const Vec2 corner(line * 0.75f);
     UiDrawItem panel;
-    panel.shape = "rounded";
+    panel.shape = UiShape::Rounded;
     panel.min = corner;
     panel.max = corner + Vec2(line * 17.0f, line * (1.3f * 5.0f + 1.0f));
     panel.color = Vec4(0.05f, 0.08f, 0.1f, 0.85f);
@@ -565,7 +565,7 @@ std::vector<UiDrawItem> Renderer::overlayItems() const {
         t.kind = UiDrawItem::Kind::Text;
         t.text = buffer[i];
         t.fontSize = line;
-        t.align = "left";
+        t.align = TextAlign::Left;
         t.color = Vec4(0.9f, 1.0f, 0.85f, 1.0f);
         t.min = corner + Vec2(line * 0.6f, line * (0.5f + 1.3f * float(i)));
         t.max = Vec2(panel.max.x - line * 0.6f, t.min.y + line * 1.3f);

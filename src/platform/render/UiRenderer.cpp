@@ -1,10 +1,8 @@
 #include "platform/render/UiRenderer.h"
 
-#include "platform/Log.h"
 #include "platform/render/Shaders.h"
 
 #include <algorithm>
-#include <set>
 
 namespace furrow {
 
@@ -20,12 +18,6 @@ bool buildUiPrimitives(const std::vector<UiDrawItem>& items, TextSystem& text,
         if (item.kind == UiDrawItem::Kind::Shape) {
             float fill = std::clamp(item.fillAmount, 0.0f, 1.0f);
             if (fill <= 0.0f) continue;
-            if (!isKnownShape(item.shape)) {
-                // Once per name: content with a typo should say so, not flood the log.
-                static std::set<std::string> reported;
-                if (reported.insert(item.shape).second)
-                    logLine("No UI shape \"" + item.shape + "\"; drawn as a rect");
-            }
             std::size_t first = out.size();
             appendShape(out, item.shape, item.min, item.max, item.color);
             if (fill < 1.0f) {

@@ -1,6 +1,7 @@
 #include "platform/render/UiShapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -249,6 +250,18 @@ const Icon* findIcon(std::string_view name) {
     return nullptr;
 }
 
+// The drawing of each shape that is an icon, found by name once.
+const Icon* iconOf(UiShape shape) {
+    static const auto table = [] {
+        constexpr std::size_t n = std::size(EnumNames<UiShape>::names);
+        std::array<const Icon*, n> t{};
+        for (std::size_t i = 0; i < n; ++i)
+            t[i] = findIcon(EnumNames<UiShape>::names[i]);
+        return t;
+    }();
+    return table[std::size_t(shape)];
+}
+
 } // namespace
 
 const std::vector<std::string_view>& iconNames() {
@@ -261,17 +274,12 @@ const std::vector<std::string_view>& iconNames() {
     return names;
 }
 
-bool isKnownShape(std::string_view shape) {
-    return shape == "rect" || shape == "rounded" || shape == "circle" || findIcon(shape);
-}
-
-void appendShape(std::vector<UiPrimitive>& out, std::string_view shape, Vec2 min, Vec2 max,
-                 Vec4 color) {
+void appendShape(std::vector<UiPrimitive>& out, UiShape shape, Vec2 min, Vec2 max, Vec4 color) {
     Vec2 size = glm::max(max - min, Vec2(0.0f));
     Vec2 centre = 0.5f * (min + max);
     if (size.x <= 0.0f || size.y <= 0.0f || color.a <= 0.0f) return;
     IconPen pen{out, centre, 1.0f, color};
-    if (const Icon* icon = findIcon(shape)) {
+    if (const Icon* icon = iconOf(shape)) {
         pen.unit = 0.5f * std::min(size.x, size.y);
         if (!icon->draw) {
             pen.mirror = -1.0f;
@@ -281,8 +289,8 @@ void appendShape(std::vector<UiPrimitive>& out, std::string_view shape, Vec2 min
         return;
     }
     float radius = 0.0f;
-    if (shape == "rounded") radius = std::min(0.22f * std::min(size.x, size.y), 32.0f);
-    if (shape == "circle") radius = 0.5f * std::min(size.x, size.y);
+    if (shape == UiShape::Rounded) radius = std::min(0.22f * std::min(size.x, size.y), 32.0f);
+    if (shape == UiShape::Circle) radius = 0.5f * std::min(size.x, size.y);
     pen.box(Vec2(0.0f), 0.5f * size, radius);
 }
 

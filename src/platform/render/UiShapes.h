@@ -4,6 +4,7 @@
 // distance fields: panels, buttons and the built-in icons.
 
 #include "platform/Math.h"
+#include "platform/ui/UiDraw.h"
 
 #include <array>
 #include <string_view>
@@ -29,11 +30,8 @@ struct UiPrimitive {
 
 // The built-in icon names, for documentation and checks.
 const std::vector<std::string_view>& iconNames();
-bool isKnownShape(std::string_view shape);
 
-// Appends the primitives of a shape ("rect", "rounded", "circle" or an icon)
-// filling the rectangle from min to max; an unknown name draws a rect.
-void appendShape(std::vector<UiPrimitive>& out, std::string_view shape, Vec2 min, Vec2 max,
-                 Vec4 color);
+// Appends the primitives of a shape filling the rectangle from min to max.
+void appendShape(std::vector<UiPrimitive>& out, UiShape shape, Vec2 min, Vec2 max, Vec4 color);
 
 } // namespace furrow

@@ -41,7 +41,7 @@ StoreNotice& addStoreNotice(Engine& engine) {
     strip.size = Vec2(760.0f, 64.0f);
     Image& back = banner.add<Image>();
     back.color.rgba = kBannerColor;
-    back.shape = "rounded";
+    back.shape = UiShape::Rounded;
     // Only a message: the buttons under it still take touches.
     back.raycastTarget = false;
 

@@ -5,6 +5,7 @@
 #include "platform/Binding.h"
 #include "platform/Component.h"
 #include "platform/Registry.h"
+#include "platform/ui/UiDraw.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ class Text : public Component {
     std::string text;       // what is shown
     float fontSize = 32.0f; // in reference pixels
     Color color{Vec4(1.0f)};
-    std::string align = "center"; // "left", "center" or "right"
+    TextAlign align = TextAlign::Center;
     bool bold = false;
 
     static void describe(ClassBuilder<Text>& c);
@@ -24,9 +25,9 @@ class Text : public Component {
 class Image : public Component {
   public:
     Color color{Vec4(1.0f)};
-    std::string shape = "rect"; // "rect", "rounded", "circle" or an icon name
-    float fillAmount = 1.0f;    // 0..1, how much of the shape is drawn
-    bool raycastTarget = true;  // whether touches reach this image
+    UiShape shape = UiShape::Rect;
+    float fillAmount = 1.0f;   // 0..1, how much of the shape is drawn
+    bool raycastTarget = true; // whether touches reach this image
 
     void setFillAmount(float amount);
 

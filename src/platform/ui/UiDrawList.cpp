@@ -48,7 +48,7 @@ std::vector<UiDrawItem> collectUiDrawList(Engine& engine, Vec2 windowSize) {
             glow.min = e.rect.min - margin;
             glow.max = e.rect.max + margin;
             glow.color = kFocusColor;
-            glow.shape = "rounded";
+            glow.shape = UiShape::Rounded;
             items.push_back(std::move(glow));
         }
         if (image) {

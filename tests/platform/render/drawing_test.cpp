@@ -10,7 +10,7 @@ namespace {
 
 UiDrawItem panel(Vec2 min, Vec2 max, Vec4 color) {
     UiDrawItem i;
-    i.shape = "rounded";
+    i.shape = UiShape::Rounded;
     i.min = min;
     i.max = max;
     i.color = color;
@@ -25,7 +25,7 @@ UiDrawItem label(std::string text, Vec2 min, Vec2 max, float size) {
     i.max = max;
     i.fontSize = size;
     i.color = Vec4(1.0f);
-    i.align = "left";
+    i.align = TextAlign::Left;
     return i;
 }
 

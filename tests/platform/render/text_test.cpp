@@ -46,7 +46,7 @@ class TextTest : public ::testing::Test {
 };
 
 TEST_F(TextTest, WrapsAtSpacesToFitTheWidth) {
-    TextStyle style{20.0f, false, "left"};
+    TextStyle style{20.0f, false, TextAlign::Left};
     const float twoWords = text.lineWidth("one two", style);
     EXPECT_EQ(text.wrap("one two three", style, twoWords + 1.0f),
               (std::vector<std::string>{"one two", "three"}));
@@ -56,14 +56,15 @@ TEST_F(TextTest, WrapsAtSpacesToFitTheWidth) {
               (std::vector<std::string>{"Level", "failed"}));
     EXPECT_EQ(text.wrap("unbreakable", style, 5.0f), (std::vector<std::string>{"unbreakable"}))
         << "a word longer than the width stays whole";
-    EXPECT_GT(text.lineWidth("WWW", TextStyle{20.0f, true, "left"}), text.lineWidth("WWW", style))
+    EXPECT_GT(text.lineWidth("WWW", TextStyle{20.0f, true, TextAlign::Left}),
+              text.lineWidth("WWW", style))
         << "bold is wider";
 }
 
 TEST_F(TextTest, AlignsInsideTheRectangleOnWholePixels) {
     const Vec2 min(100, 50), max(500, 150);
     float left = 0, right = 0, centre = 0, top = 0, bottom = 0;
-    for (const char* align : {"left", "center", "right"}) {
+    for (TextAlign align : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
         std::vector<TextQuad> quads;
         ASSERT_TRUE(text.layout("Harvest", TextStyle{32.0f, false, align}, min, max, quads));
         ASSERT_EQ(quads.size(), 7u);
@@ -75,9 +76,9 @@ TEST_F(TextTest, AlignsInsideTheRectangleOnWholePixels) {
         }
         Vec2 lo;
         Vec2 hi = extentOf(quads, lo);
-        if (std::string(align) == "left") left = lo.x;
-        if (std::string(align) == "right") right = hi.x;
-        if (std::string(align) == "center") centre = 0.5f * (lo.x + hi.x);
+        if (align == TextAlign::Left) left = lo.x;
+        if (align == TextAlign::Right) right = hi.x;
+        if (align == TextAlign::Center) centre = 0.5f * (lo.x + hi.x);
         top = lo.y;
         bottom = hi.y;
     }
@@ -90,8 +91,8 @@ TEST_F(TextTest, AlignsInsideTheRectangleOnWholePixels) {
 TEST_F(TextTest, GlyphsAreRasterisedAtEverySizeTheyAreDrawnAt) {
     auto glyphAt = [&](float size) {
         std::vector<TextQuad> quads;
-        EXPECT_TRUE(
-            text.layout("H", TextStyle{size, false, "left"}, Vec2(0), Vec2(400, 400), quads));
+        EXPECT_TRUE(text.layout("H", TextStyle{size, false, TextAlign::Left}, Vec2(0),
+                                Vec2(400, 400), quads));
         return quads.empty() ? TextQuad{} : quads[0];
     };
     const TextQuad small = glyphAt(16.0f), large = glyphAt(64.0f);
@@ -111,14 +112,14 @@ TEST_F(TextTest, GlyphsAreRasterisedAtEverySizeTheyAreDrawnAt) {
 TEST_F(TextTest, AFullAtlasSaysSoAndWorksAgainAfterAReset) {
     TextSystem small(defaultFontPath(false), defaultFontPath(true), 64);
     std::vector<TextQuad> quads;
-    EXPECT_FALSE(small.layout("ABCDEFGHIJ", TextStyle{40.0f, false, "left"}, Vec2(0),
+    EXPECT_FALSE(small.layout("ABCDEFGHIJ", TextStyle{40.0f, false, TextAlign::Left}, Vec2(0),
                               Vec2(900, 100), quads));
     const int generation = small.atlas().generation();
     small.atlas().reset();
     EXPECT_GT(small.atlas().generation(), generation);
     quads.clear();
-    EXPECT_TRUE(
-        small.layout("AB", TextStyle{16.0f, false, "left"}, Vec2(0), Vec2(900, 100), quads));
+    EXPECT_TRUE(small.layout("AB", TextStyle{16.0f, false, TextAlign::Left}, Vec2(0),
+                             Vec2(900, 100), quads));
     EXPECT_EQ(quads.size(), 2u);
     EXPECT_LT(small.atlas().dirtyTop(), small.atlas().dirtyBottom()) << "new rows to upload";
 }

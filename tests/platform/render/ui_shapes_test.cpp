@@ -1,7 +1,5 @@
-#include "platform/Log.h"
 #include "platform/render/UiRenderer.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -9,9 +7,9 @@ using namespace furrow;
 
 namespace {
 
-UiDrawItem shapeItem(std::string shape, Vec2 min, Vec2 max, float fill = 1.0f) {
+UiDrawItem shapeItem(UiShape shape, Vec2 min, Vec2 max, float fill = 1.0f) {
     UiDrawItem item;
-    item.shape = std::move(shape);
+    item.shape = shape;
     item.min = min;
     item.max = max;
     item.fillAmount = fill;
@@ -21,9 +19,11 @@ UiDrawItem shapeItem(std::string shape, Vec2 min, Vec2 max, float fill = 1.0f) {
 
 TEST(UiShapesTest, EveryIconStaysInsideItsRectangle) {
     const Vec2 min(100, 200), max(180, 240); // wider than tall: icons keep their proportions
-    for (std::string_view name : iconNames()) {
+    for (std::size_t i = std::size_t(UiShape::Pause); i < std::size(EnumNames<UiShape>::names);
+         ++i) {
+        const std::string_view name = EnumNames<UiShape>::names[i];
         std::vector<UiPrimitive> prims;
-        appendShape(prims, name, min, max, Vec4(1));
+        appendShape(prims, UiShape(i), min, max, Vec4(1));
         ASSERT_FALSE(prims.empty()) << name;
         for (const UiPrimitive& p : prims) {
             // The quad around each primitive has a pixel of margin for its soft edge.
@@ -36,52 +36,43 @@ TEST(UiShapesTest, EveryIconStaysInsideItsRectangle) {
 }
 
 TEST(UiShapesTest, MirroredIconsAreTheirOriginalsFlipped) {
-    for (auto [left, right] :
-         {std::pair{"arrow_left", "arrow_right"}, {"steer_left", "steer_right"}}) {
+    for (auto [left, right] : {std::pair{UiShape::ArrowLeft, UiShape::ArrowRight},
+                               {UiShape::SteerLeft, UiShape::SteerRight}}) {
         std::vector<UiPrimitive> a, b;
         appendShape(a, left, Vec2(0), Vec2(100), Vec4(1));
         appendShape(b, right, Vec2(0), Vec2(100), Vec4(1));
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
-            EXPECT_NEAR(a[i].center.x, 100.0f - b[i].center.x, 1e-4f) << left;
-            EXPECT_NEAR(a[i].center.y, b[i].center.y, 1e-4f) << left;
+            EXPECT_NEAR(a[i].center.x, 100.0f - b[i].center.x, 1e-4f) << int(left);
+            EXPECT_NEAR(a[i].center.y, b[i].center.y, 1e-4f) << int(left);
         }
     }
 }
 
 TEST(UiShapesTest, PlainShapesFillTheirRectangle) {
     struct Case {
-        const char* shape;
+        UiShape shape;
         float radius; // of the corners
     };
-    for (Case c : {Case{"rect", 0.0f}, Case{"rounded", 0.22f * 40.0f}, Case{"circle", 20.0f},
-                   Case{"no-such-icon", 0.0f}}) {
+    for (Case c : {Case{UiShape::Rect, 0.0f}, Case{UiShape::Rounded, 0.22f * 40.0f},
+                   Case{UiShape::Circle, 20.0f}}) {
         std::vector<UiPrimitive> prims;
         appendShape(prims, c.shape, Vec2(10, 10), Vec2(110, 50), Vec4(1));
-        ASSERT_EQ(prims.size(), 1u) << c.shape;
+        ASSERT_EQ(prims.size(), 1u) << int(c.shape);
         EXPECT_EQ(prims[0].kind, UiPrimitive::Kind::Box);
         EXPECT_EQ(prims[0].center, Vec2(60, 30));
         EXPECT_EQ(prims[0].p[0], 50.0f);
         EXPECT_EQ(prims[0].p[1], 20.0f);
-        EXPECT_NEAR(prims[0].p[2], c.radius, 1e-4f) << c.shape;
+        EXPECT_NEAR(prims[0].p[2], c.radius, 1e-4f) << int(c.shape);
     }
-    EXPECT_FALSE(isKnownShape("no-such-icon"));
-    EXPECT_TRUE(isKnownShape("coin"));
 }
 
-TEST(UiShapesTest, AnUnknownShapeIsReportedOnce) {
-    TextSystem text("", "", 64);
-    auto reports = [] {
-        return std::count(logLines().begin(), logLines().end(),
-                          std::string("No UI shape \"plough\"; drawn as a rect"));
-    };
-    const auto before = reports();
-    std::vector<UiPrimitive> prims;
-    ASSERT_TRUE(buildUiPrimitives(
-        {shapeItem("plough", Vec2(0), Vec2(10)), shapeItem("plough", Vec2(20), Vec2(30))}, text,
-        prims));
-    EXPECT_EQ(prims.size(), 2u);
-    EXPECT_EQ(reports(), before + 1);
+// The names data may use and the icons drawn are one list.
+TEST(UiShapesTest, EveryIconHasAShapeNameAndEveryNameADrawing) {
+    const auto& names = EnumNames<UiShape>::names;
+    const std::vector<std::string_view> icons(std::begin(names) + std::size_t(UiShape::Pause),
+                                              std::end(names));
+    EXPECT_EQ(icons, iconNames());
 }
 
 TEST(UiShapesTest, FillAmountCutsTheShapeFromTheLeft) {
@@ -94,15 +85,16 @@ TEST(UiShapesTest, FillAmountCutsTheShapeFromTheLeft) {
     for (Case c :
          {Case{1.0f, 1, 1e9f}, Case{0.25f, 1, 50.0f}, Case{0.0f, 0, 0.0f}, Case{1.5f, 1, 1e9f}}) {
         std::vector<UiPrimitive> prims;
-        ASSERT_TRUE(
-            buildUiPrimitives({shapeItem("rect", Vec2(0, 0), Vec2(200, 20), c.fill)}, text, prims));
+        ASSERT_TRUE(buildUiPrimitives({shapeItem(UiShape::Rect, Vec2(0, 0), Vec2(200, 20), c.fill)},
+                                      text, prims));
         ASSERT_EQ(prims.size(), c.primitives) << c.fill;
         if (!prims.empty()) {
             EXPECT_EQ(prims[0].clipX, c.clip) << c.fill;
         }
     }
     std::vector<UiPrimitive> icon;
-    ASSERT_TRUE(buildUiPrimitives({shapeItem("star", Vec2(0), Vec2(100), 0.5f)}, text, icon));
+    ASSERT_TRUE(
+        buildUiPrimitives({shapeItem(UiShape::Star, Vec2(0), Vec2(100), 0.5f)}, text, icon));
     for (const UiPrimitive& p : icon)
         EXPECT_EQ(p.clipX, 50.0f) << "every piece of an icon is cut at the same line";
 }
@@ -121,8 +113,8 @@ TEST(UiShapesTest, TextBecomesGlyphsInDrawOrder) {
     UiDrawItem hidden = label;
     hidden.color.a = 0.0f;
     std::vector<UiPrimitive> prims;
-    ASSERT_TRUE(buildUiPrimitives({shapeItem("rounded", Vec2(0), Vec2(200, 60)), label, hidden},
-                                  text, prims));
+    ASSERT_TRUE(buildUiPrimitives(
+        {shapeItem(UiShape::Rounded, Vec2(0), Vec2(200, 60)), label, hidden}, text, prims));
     ASSERT_EQ(prims.size(), 3u) << "the panel, then G and o; nothing for a see-through text";
     EXPECT_EQ(prims[0].kind, UiPrimitive::Kind::Box);
     for (std::size_t i = 1; i < 3; ++i) {

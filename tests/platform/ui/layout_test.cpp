@@ -63,7 +63,7 @@ TEST_F(LayoutTest, AnchoredElementsFollowTheWindowAtTwoSizes) {
         ASSERT_EQ(items.size(), 5u);
         std::string at = std::to_string(int(c.window.x)) + "x" + std::to_string(int(c.window.y));
         expectRect(items[0], c.pause[0], c.pause[1], "pause " + at);
-        EXPECT_EQ(items[0].shape, "rounded");
+        EXPECT_EQ(items[0].shape, UiShape::Rounded);
         expectRect(items[1], c.bar[0], c.bar[1], "bar " + at);
         EXPECT_EQ(items[2].kind, UiDrawItem::Kind::Text);
         EXPECT_EQ(items[2].text, "0 2 : 3 9");
@@ -156,6 +156,33 @@ TEST_F(LayoutTest, BadAnchorsAreLoadErrors) {
                 R"({"objects": [{"name": "A", "components": [{"type": "Rect", "anchor": )") +
             anchor + "}]}]}";
         EXPECT_THROW(content.loadSceneText(text, "bad.json", "Bad"), LoadError) << anchor;
+    }
+}
+
+// Shapes and alignments are read once, at load: a name the game does not
+// draw is the content's error, told with its place.
+TEST_F(LayoutTest, ShapeAndAlignNamesAreCheckedAtLoad) {
+    auto scene = content.loadSceneText(
+        R"({"objects": [{"name": "A", "components": [{"type": "Image", "shape": "coin"},
+                                                      {"type": "Text", "align": "right"}]}]})",
+        "good.json", "Good");
+    const Object& a = *scene->find("A");
+    EXPECT_EQ(a.get<Image>()->shape, UiShape::Coin);
+    EXPECT_EQ(a.get<Text>()->align, TextAlign::Right);
+    const std::pair<const char*, const char*> bad[] = {{"Image", R"("shape": "plough")"},
+                                                       {"Text", R"("align": "justify")"}};
+    for (auto [type, field] : bad) {
+        const std::string text =
+            std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + type + "\", " +
+            field + "}]}]}";
+        try {
+            content.loadSceneText(text, "bad.json", "Bad");
+            ADD_FAILURE() << field << " loaded";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("A: ") + type + "."),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
 
