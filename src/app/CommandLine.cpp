@@ -55,7 +55,11 @@ const char* usageText() {
            "  --level N          start level N (1 to 23) directly\n"
            "  --vehicle V        with --level: drive garage tractor V (0 to 2, default 0)\n"
            "  --autoplay         with --level: the autopilot plays the level, prints the\n"
-           "                     outcome and exits (0 won, 1 failed)\n";
+           "                     outcome and exits (0 won, 1 failed)\n"
+           "  --stats FILE       write every frame's figures as CSV: frame, main-thread CPU\n"
+           "                     milliseconds, physics steps, draw calls\n"
+           "  --bench            play the benchmark tour (menu, levels 7, 10 and 19 drawn,\n"
+           "                     then every level headless), print its table and exit\n";
 }
 
 std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -127,6 +131,12 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             o.maxFps = int(n);
+        } else if (a == "--stats") {
+            const std::string* v = value("a CSV file");
+            if (!v) return std::nullopt;
+            o.statsPath = *v;
+        } else if (a == "--bench") {
+            o.bench = true;
         } else if (a == "--screenshot") {
             const std::string* v = value("a PNG file");
             if (!v) return std::nullopt;

@@ -26,9 +26,11 @@ struct Options {
     std::optional<std::string> screenshotPath; // PNG of the last frame (--frames N), then exit
     bool noAds = false; // --no-ads; parsing it also switches adverts off (platform/Ads.h)
     // Straight into a level: stores "Levelno" and "Truck_No" and starts in "GamePlay".
-    std::optional<int> level; // 1..23
-    int vehicle = 0;          // garage index 0..2
-    bool autoplay = false;    // with --level: the autopilot plays it and the run ends
+    std::optional<int> level;             // 1..23
+    int vehicle = 0;                      // garage index 0..2
+    bool autoplay = false;                // with --level: the autopilot plays it and the run ends
+    std::optional<std::string> statsPath; // per-frame figures as CSV
+    bool bench = false;                   // the fixed benchmark tour, then exit
 };
 
 // Parses argv; on a bad command line returns nullopt and sets error.

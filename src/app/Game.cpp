@@ -1,7 +1,9 @@
 #include "app/Game.h"
 
 #include "app/Autopilot.h"
+#include "app/BenchTour.h"
 #include "app/Classes.h"
+#include "app/FrameStats.h"
 #include "app/Script.h"
 #include "app/Sounds.h"
 #include "app/WindowedGame.h"
@@ -60,11 +62,13 @@ int settleStore(Store& store, int code) {
     return code == 0 ? kExitProgressLost : code;
 }
 
-int runHeadless(const Options& options, Engine& engine) {
+int runHeadless(const Options& options, Engine& engine, FrameStats* stats) {
     long long frames = 0;
     auto frame = [&]() {
         if (options.frames && frames >= *options.frames) return false;
+        if (stats) stats->begin();
         engine.frame(options.frameTime);
+        if (stats) stats->end(frames, engine.time().fixedStepsThisFrame, 0);
         ++frames;
         return !engine.quitRequested();
     };
@@ -85,6 +89,7 @@ int runHeadless(const Options& options, Engine& engine) {
 
 int runGame(const Options& options) {
     registerClasses();
+    if (options.bench) return runBenchTour(options);
     if (options.headless && options.screenshotPath) {
         std::cerr << "furrow: --screenshot needs a window; leave out --headless\n";
         return 2;
@@ -111,6 +116,15 @@ int runGame(const Options& options) {
     } catch (const std::exception& e) {
         std::cerr << "furrow: " << e.what() << "\n";
         return 2;
+    }
+    std::unique_ptr<FrameStats> stats;
+    if (options.statsPath) {
+        std::string error;
+        stats = FrameStats::open(*options.statsPath, error);
+        if (!stats) {
+            std::cerr << "furrow: " << error << "\n";
+            return 2;
+        }
     }
     Content content(findContentDir(options));
     // Made before the engine so that sounds still playing outlive it. Headless
@@ -146,8 +160,8 @@ int runGame(const Options& options) {
             autopilot.setQuitWhenDecided(true);
         }
         engine.loadSceneNow(first);
-        const int code =
-            window ? runWindowed(options, engine, *window) : runHeadless(options, engine);
+        const int code = window ? runWindowed(options, engine, *window, stats.get())
+                                : runHeadless(options, engine, stats.get());
         if (options.autoplay) std::cout << autopilot.resultLine() << std::endl;
         return settleStore(*store, code);
     } catch (const LoadError& e) {

@@ -1,5 +1,6 @@
 #include "app/WindowedGame.h"
 
+#include "app/FrameStats.h"
 #include "app/Script.h"
 #include "level/GameManager.h"
 #include "platform/Engine.h"
@@ -56,7 +57,7 @@ void focusChanged(Engine& engine, bool focused) {
     if (GameManager* level = GameManager::instance.get()) level->GameManger_Function("Pause");
 }
 
-int runWindowed(const Options& options, Engine& engine, Window& window) {
+int runWindowed(const Options& options, Engine& engine, Window& window, FrameStats* stats) {
     std::unique_ptr<Renderer> renderer;
     try {
         renderer = std::make_unique<Renderer>(engine, window.pixelSize());
@@ -85,6 +86,7 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
     auto frame = [&]() {
         if (frameLimit && frames >= *frameLimit) return false;
         const Clock::time_point start = Clock::now();
+        if (stats) stats->begin();
         const double measured = std::chrono::duration<double>(start - last).count();
         last = start;
 
@@ -115,6 +117,8 @@ int runWindowed(const Options& options, Engine& engine, Window& window) {
             }
         }
         window.present();
+        if (stats)
+            stats->end(frames, engine.time().fixedStepsThisFrame, renderer->stats().drawCalls);
 
         if (!fixedFrames && options.maxFps > 0) {
             const auto due = start + std::chrono::duration_cast<Clock::duration>(

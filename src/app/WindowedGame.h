@@ -7,11 +7,14 @@
 namespace furrow {
 
 class Engine;
+class FrameStats;
 class Window;
 
 // Runs until the game quits, the window closes, the frames run out or the
 // script ends; returns the exit code. The engine's scene is already loaded.
-int runWindowed(const Options& options, Engine& engine, Window& window);
+// stats, when given, gets a row for every frame.
+int runWindowed(const Options& options, Engine& engine, Window& window,
+                FrameStats* stats = nullptr);
 
 // Store key of the setting "keep playing when the window loses focus" (1);
 // missing or 0, leaving the window pauses a level as its pause button does.

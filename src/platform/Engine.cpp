@@ -351,6 +351,7 @@ void Engine::frame(double frameTime) {
     }
     if (steps == Time::maxFixedStepsPerFrame)
         time_.accumulator = std::min(time_.accumulator, Time::fixedStep);
+    time_.fixedStepsThisFrame = steps;
     time_.deltaTime = scaled;
 
     runStarts();

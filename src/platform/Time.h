@@ -15,7 +15,8 @@ struct Time {
     double realTime = 0.0;  // sum of unscaled frame times
     double timeScale = 1.0;
     long long frameCount = 0;
-    double accumulator = 0.0; // game time not yet consumed by physics steps
+    int fixedStepsThisFrame = 0; // physics steps the current frame ran
+    double accumulator = 0.0;    // game time not yet consumed by physics steps
 };
 
 } // namespace furrow
