@@ -34,28 +34,40 @@ void UiSystem::relayout() {
     // What the last press switched on starts before the next event can reach it.
     engine_.runStarts();
     layout_ = layoutUi(canvases(), engine_.input().screenSize);
-    targets_.clear();
-    for (const UiElement& e : layout_)
-        if (takesTouches(*e.object)) targets_.push_back(e.rect);
     stale_ = false;
 }
 
 void UiSystem::frameBegin() {
-    relayout();
+    // Laid out only when input needs it: most frames bring none.
+    stale_ = true;
+    auto fresh = [this] {
+        if (stale_) relayout();
+    };
     Input& input = engine_.input();
     for (const PointerEvent& event : input.pointerEvents()) {
-        if (stale_) relayout();
+        fresh();
         route(event);
     }
-
-    if (stale_) relayout();
-    if (anyPressed(input, "up", "pad_up")) moveFocus(Vec2(0, -1));
-    if (anyPressed(input, "down", "pad_down")) moveFocus(Vec2(0, 1));
-    if (anyPressed(input, "left", "pad_left")) moveFocus(Vec2(-1, 0));
-    if (anyPressed(input, "right", "pad_right")) moveFocus(Vec2(1, 0));
-    if (anyPressed(input, "enter", "pad_a")) submit();
-    if (stale_) relayout();
-    if (anyPressed(input, "escape", "pad_b")) back();
+    struct Move {
+        const char* key;
+        const char* pad;
+        Vec2 direction;
+    };
+    for (const Move& m :
+         {Move{"up", "pad_up", Vec2(0, -1)}, Move{"down", "pad_down", Vec2(0, 1)},
+          Move{"left", "pad_left", Vec2(-1, 0)}, Move{"right", "pad_right", Vec2(1, 0)}})
+        if (anyPressed(input, m.key, m.pad)) {
+            fresh();
+            moveFocus(m.direction);
+        }
+    if (anyPressed(input, "enter", "pad_a")) {
+        fresh();
+        submit();
+    }
+    if (anyPressed(input, "escape", "pad_b")) {
+        fresh();
+        back();
+    }
     // Objects may go before the next frame: keep nothing that points at them.
     layout_.clear();
 }
@@ -65,7 +77,6 @@ void UiSystem::sceneUnloading(Scene&) {
     canvasesVersion_ = 0;
     presses_.clear();
     overUi_.clear();
-    targets_.clear();
     focus_ = nullptr;
 }
 
@@ -158,9 +169,11 @@ bool UiSystem::pointerOverUi(int pointer) const {
     return it != overUi_.end() && it->second;
 }
 
-bool UiSystem::uiAt(Vec2 point) const {
-    return std::any_of(targets_.begin(), targets_.end(),
-                       [&](const ScreenRect& r) { return r.contains(point); });
+bool UiSystem::uiAt(Vec2 point) {
+    const std::vector<UiElement> layout = layoutUi(canvases(), engine_.input().screenSize);
+    return std::any_of(layout.begin(), layout.end(), [&](const UiElement& e) {
+        return takesTouches(*e.object) && e.rect.contains(point);
+    });
 }
 
 // ---------------------------------------------------------------- keys

@@ -40,8 +40,8 @@ class UiSystem : public System {
     // that press's drags and its release, so world controls can ignore them.
     bool pointerOverUi(int pointer) const;
     // Whether an element that takes touches lies under a window point, as the
-    // UI was laid out at the start of this frame.
-    bool uiAt(Vec2 windowPoint) const;
+    // UI lies now.
+    bool uiAt(Vec2 windowPoint);
 
     // The canvases of the UI trees, searched again only when the engine's
     // structure has changed since: the search visits every object.
@@ -74,7 +74,6 @@ class UiSystem : public System {
     std::vector<const Canvas*> canvases_;
     std::uint64_t canvasesVersion_ = 0; // the engine's structure they were found in
     std::vector<UiElement> layout_;     // valid during frameBegin only
-    std::vector<ScreenRect> targets_;   // rects that take touches, for uiAt()
     std::map<int, Press> presses_;
     std::map<int, bool> overUi_;
     Handle<Button> focus_;
