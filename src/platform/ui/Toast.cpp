@@ -41,7 +41,7 @@ Toast& addToast(Engine& engine) {
     rect.size = Vec2(900.0f, 48.0f);
     Image& back = box.add<Image>();
     back.color.rgba = kBoxColor;
-    back.shape = "rounded";
+    back.shape = UiShape::Rounded;
     back.raycastTarget = false;
 
     Object& text = engine.createObject("Line", &box);
