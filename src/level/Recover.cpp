@@ -10,7 +10,7 @@
 namespace furrow {
 
 void Recover::update() {
-    if (Engine::current().input().keyPressed("r")) RecoverVehicle();
+    if (Engine::current().input().actionPressed(actions::Recover)) RecoverVehicle();
 }
 
 void Recover::RecoverVehicle() {

@@ -5,11 +5,16 @@
 namespace furrow {
 
 void KeyShortcut::update() {
-    if (!key.empty() && Engine::current().input().keyPressed(key)) onPress.call(object());
+    const Input& input = Engine::current().input();
+    const bool pressed =
+        action.empty() ? !key.empty() && input.keyPressed(key) : input.actionPressed(action);
+    if (pressed) onPress.call(object());
 }
 
 void KeyShortcut::describe(ClassBuilder<KeyShortcut>& c) {
-    c.field("key", &KeyShortcut::key).field("onPress", &KeyShortcut::onPress);
+    c.field("key", &KeyShortcut::key)
+        .field("action", &KeyShortcut::action)
+        .field("onPress", &KeyShortcut::onPress);
 }
 
 } // namespace furrow

@@ -1,5 +1,6 @@
 #pragma once
-// Calls a bound operation when a key goes down (the menu's free camera).
+// Calls a bound operation when a key goes down (the menu's free camera), or
+// one of the keys bound to a player's action (the driving view's camera).
 
 #include "platform/Binding.h"
 #include "platform/Component.h"
@@ -10,8 +11,9 @@ namespace furrow {
 
 class KeyShortcut : public Component {
   public:
-    std::string key; // a key name of the input ("f2", "c", ...)
-    Binding onPress; // called with this object as the caller
+    std::string key;    // a key name of the input ("f2", "c", ...)
+    std::string action; // or an action of the input ("camera"), rebindable
+    Binding onPress;    // called with this object as the caller
 
     void update() override;
 

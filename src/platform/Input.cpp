@@ -18,6 +18,41 @@ void Input::setKey(const std::string& key, bool held) {
     held_[key] = held;
 }
 
+const std::map<std::string, std::vector<std::string>>& defaultBindings() {
+    static const std::map<std::string, std::vector<std::string>> table = {
+        {actions::Throttle, {"up", "w"}},    {actions::Brake, {"down", "s"}},
+        {actions::SteerLeft, {"left", "a"}}, {actions::SteerRight, {"right", "d"}},
+        {actions::Handbrake, {"space"}},     {actions::Recover, {"r", "pad_y"}},
+        {actions::Camera, {"c", "pad_x"}},   {actions::Screenshot, {"f12"}},
+        {actions::Fullscreen, {"f11"}},      {actions::FrameTimes, {"f3"}},
+    };
+    return table;
+}
+
+Input::Input() : bindings_(defaultBindings()) {}
+
+void Input::bind(const std::string& action, std::vector<std::string> keys) {
+    bindings_[action] = std::move(keys);
+}
+
+const std::vector<std::string>& Input::boundKeys(const std::string& action) const {
+    static const std::vector<std::string> none;
+    auto it = bindings_.find(action);
+    return it == bindings_.end() ? none : it->second;
+}
+
+bool Input::action(const std::string& action) const {
+    for (const std::string& k : boundKeys(action))
+        if (key(k)) return true;
+    return false;
+}
+
+bool Input::actionPressed(const std::string& action) const {
+    for (const std::string& k : boundKeys(action))
+        if (keyPressed(k)) return true;
+    return false;
+}
+
 bool Input::key(const std::string& key) const {
     return lookup(held_, key);
 }

@@ -38,8 +38,28 @@ inline const std::string MouseX = "Mouse X";
 inline const std::string MouseY = "Mouse Y";
 } // namespace axes
 
+// The player's actions that keys and gamepad buttons are bound to. Each
+// is held while any of its keys is; the settings file can rebind them.
+namespace actions {
+inline const std::string Throttle = "throttle";
+inline const std::string Brake = "brake"; // brakes, then backs up
+inline const std::string SteerLeft = "steer_left";
+inline const std::string SteerRight = "steer_right";
+inline const std::string Handbrake = "handbrake";
+inline const std::string Recover = "recover";
+inline const std::string Camera = "camera";
+inline const std::string Screenshot = "screenshot";
+inline const std::string Fullscreen = "fullscreen";
+inline const std::string FrameTimes = "frame_times";
+} // namespace actions
+
+// Every action with the keys it has before the player changes anything.
+const std::map<std::string, std::vector<std::string>>& defaultBindings();
+
 class Input {
   public:
+    Input();
+
     // The mouse axes are the pointer's movement this frame times this factor.
     static constexpr float mouseAxisPerPixel = 0.1f;
 
@@ -49,6 +69,13 @@ class Input {
     bool key(const std::string& key) const;
     bool keyPressed(const std::string& key) const;  // went down this frame
     bool keyReleased(const std::string& key) const; // went up this frame
+
+    // Actions (above) through the keys bound to them.
+    void bind(const std::string& action, std::vector<std::string> keys);
+    const std::vector<std::string>& boundKeys(const std::string& action) const;
+    const std::map<std::string, std::vector<std::string>>& bindings() const { return bindings_; }
+    bool action(const std::string& action) const;        // any of its keys held
+    bool actionPressed(const std::string& action) const; // one of them went down this frame
 
     // Named axes (above) in [-1, 1]. A held value stays until changed.
     void setAxis(const std::string& axis, float value);
@@ -81,6 +108,7 @@ class Input {
     void endFrame();
 
   private:
+    std::map<std::string, std::vector<std::string>> bindings_;
     std::map<std::string, bool> held_;
     std::map<std::string, bool> pressed_;
     std::map<std::string, bool> released_;

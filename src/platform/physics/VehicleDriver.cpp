@@ -15,12 +15,12 @@ void VehicleDriver::fixedUpdate() {
         return;
     }
     const Input& in = Engine::current().input();
-    auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b) ? 1.0f : 0.0f; };
-    // The "Brake" pedal works like the down key: it brakes, then backs up.
-    const float throttle =
-        in.axis(axes::Throttle) - in.axis(axes::Brake) + held("up", "w") - held("down", "s");
-    const float steer = in.axis(axes::Steer) + held("right", "d") - held("left", "a");
-    const float brake = in.key("space") ? 1.0f : 0.0f;
+    auto held = [&](const std::string& action) { return in.action(action) ? 1.0f : 0.0f; };
+    // The "Brake" pedal works like the brake action: it brakes, then backs up.
+    const float throttle = in.axis(axes::Throttle) - in.axis(axes::Brake) +
+                           held(actions::Throttle) - held(actions::Brake);
+    const float steer = in.axis(axes::Steer) + held(actions::SteerRight) - held(actions::SteerLeft);
+    const float brake = held(actions::Handbrake);
     vehicle->setControls(std::clamp(throttle, -1.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f), brake);
 }
 

@@ -225,10 +225,14 @@ void EventPump::handle(const SDL_Event& e, WindowRequests& requests) {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.repeat) break;
         const std::string name = keyName(e.key.keysym.scancode, e.key.keysym.sym);
-        if (down && name == "f11") requests.toggleFullscreen = true;
-        if (down && name == "f12") requests.screenshot = true;
-        if (down && name == "f3") requests.toggleOverlay = true;
         setKey(name, down);
+        auto goesDownFor = [&](const std::string& action) {
+            const std::vector<std::string>& keys = input_.boundKeys(action);
+            return down && std::find(keys.begin(), keys.end(), name) != keys.end();
+        };
+        if (goesDownFor(actions::Fullscreen)) requests.toggleFullscreen = true;
+        if (goesDownFor(actions::Screenshot)) requests.screenshot = true;
+        if (goesDownFor(actions::FrameTimes)) requests.toggleOverlay = true;
         break;
     }
     case SDL_MOUSEMOTION: {
@@ -322,10 +326,15 @@ void EventPump::handle(const SDL_Event& e, WindowRequests& requests) {
             input_.setAxis(axes::Brake, trigger(e.caxis.value));
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        if (const char* key = buttonKey(e.cbutton.button))
-            setKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
+    case SDL_CONTROLLERBUTTONUP: {
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        // Every button has a key name of its own ("pad_a", "pad_y", ...) that
+        // actions can be bound to; some also work the menus as keys do.
+        const auto button = SDL_GameControllerButton(e.cbutton.button);
+        if (const char* name = SDL_GameControllerGetStringForButton(button))
+            setKey(std::string("pad_") + name, down);
+        if (const char* key = buttonKey(e.cbutton.button)) setKey(key, down);
+    } break;
     default:
         break;
     }

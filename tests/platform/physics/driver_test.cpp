@@ -48,6 +48,32 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"Disabled", {"up", "left", "space"}, {{"Throttle", 1}}, false, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A player who moved throttle to K and the handbrake to a pad button drives
+// with those, and the keys that were let go no longer do anything.
+TEST_F(PhysicsTest, ReboundKeysDriveAndTheOldOnesGoQuiet) {
+    Object& car = make("Car", Vec3(0.0f));
+    car.add<Vehicle>();
+    car.add<VehicleDriver>();
+    load();
+    Input& input = engine.input();
+    input.bind(actions::Throttle, {"k"});
+    input.bind(actions::Handbrake, {"pad_b"});
+    const Vehicle& v = *find("Car").get<Vehicle>();
+    auto controls = [&](const std::string& key) {
+        input.setKey(key, true);
+        steps(1);
+        Vec3 c(v.throttle(), v.steer(), v.brake());
+        input.setKey(key, false);
+        return c;
+    };
+    EXPECT_EQ(controls("k"), Vec3(1, 0, 0));
+    EXPECT_EQ(controls("up"), Vec3(0, 0, 0));
+    EXPECT_EQ(controls("w"), Vec3(0, 0, 0));
+    EXPECT_EQ(controls("pad_b"), Vec3(0, 0, 1));
+    EXPECT_EQ(controls("space"), Vec3(0, 0, 0));
+    EXPECT_EQ(controls("a"), Vec3(0, -1, 0)) << "steering keeps its own keys";
+}
+
 TEST_F(PhysicsTest, ADisabledDriverLeavesTheVehicleWithNoControls) {
     Object& car = make("Car", Vec3(0.0f));
     car.add<Vehicle>();

@@ -213,14 +213,28 @@ TEST_F(EventsTest, GamepadDrivesTheAxesAndWorksTheMenus) {
         Uint8 button;
         const char* key;
     };
-    for (Case c : {Case{SDL_CONTROLLER_BUTTON_A, "enter"}, Case{SDL_CONTROLLER_BUTTON_B, "escape"},
-                   Case{SDL_CONTROLLER_BUTTON_START, "escape"},
-                   Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"}}) {
+    for (Case c :
+         {Case{SDL_CONTROLLER_BUTTON_A, "enter"}, Case{SDL_CONTROLLER_BUTTON_B, "escape"},
+          Case{SDL_CONTROLLER_BUTTON_START, "escape"},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"}, Case{SDL_CONTROLLER_BUTTON_A, "pad_a"},
+          Case{SDL_CONTROLLER_BUTTON_Y, "pad_y"}}) {
         button(c.button, true);
         EXPECT_TRUE(input.key(c.key)) << c.key;
         button(c.button, false);
         EXPECT_FALSE(input.key(c.key)) << c.key;
     }
+    button(SDL_CONTROLLER_BUTTON_Y, true);
+    EXPECT_TRUE(input.actionPressed(actions::Recover)) << "Y recovers unless rebound";
+}
+
+TEST_F(EventsTest, TheWindowsOwnKeysFollowTheirBindings) {
+    EXPECT_TRUE(key(SDLK_F12, true).screenshot);
+    key(SDLK_F12, false);
+    input.bind(actions::Screenshot, {"p"});
+    EXPECT_FALSE(key(SDLK_F12, true).screenshot);
+    key(SDLK_F12, false);
+    EXPECT_TRUE(key(SDLK_p, true).screenshot);
+    EXPECT_FALSE(key(SDLK_p, false).screenshot);
 }
 
 TEST_F(EventsTest, ThePlayersGamepadMappingsAreAddedFromTheConfigFolder) {
