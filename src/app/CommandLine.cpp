@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/Ads.h"
+#include "platform/Settings.h"
 #include "state/LevelCatalogue.h"
 
 #include <charconv>
@@ -62,8 +63,19 @@ const char* usageText() {
            "                     then every level headless), print its table and exit\n";
 }
 
-std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+Options optionsFromSettings(const Settings& settings) {
     Options o;
+    o.width = settings.width;
+    o.height = settings.height;
+    o.fullscreen = settings.fullscreen;
+    o.vsync = settings.vsync;
+    o.maxFps = settings.maxFps;
+    return o;
+}
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error,
+                                        const Options& start) {
+    Options o = start;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {

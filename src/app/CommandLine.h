@@ -7,6 +7,8 @@
 
 namespace furrow {
 
+struct Settings;
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -33,8 +35,13 @@ struct Options {
     bool bench = false;                   // the fixed benchmark tour, then exit
 };
 
-// Parses argv; on a bad command line returns nullopt and sets error.
-std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+// Parses argv over the given starting values (the player's settings); on a
+// bad command line returns nullopt and sets error.
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error,
+                                        const Options& start = {});
+
+// The options the player's settings give before the command line is read.
+Options optionsFromSettings(const Settings& settings);
 
 const char* usageText();
 

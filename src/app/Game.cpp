@@ -11,6 +11,8 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/audio/AudioControl.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -62,6 +64,24 @@ int settleStore(Store& store, int code) {
     return code == 0 ? kExitProgressLost : code;
 }
 
+// The player's settings reach the engine: the keys they rebound, and the
+// volume, which older versions kept in the progress store and which moves
+// from there the first time.
+void applySettings(Engine& engine, SettingsFile& settings) {
+    for (const std::string& problem : settings.problems())
+        logLine("Settings: " + problem);
+    engine.setSettings(settings);
+    for (const auto& [action, keys] : settings.values.bindings)
+        engine.input().bind(action, keys);
+    Store& store = engine.store();
+    if (!settings.hasVolume() && store.hasKey(keys::Volume)) {
+        settings.values.masterVolume = std::clamp(store.getInt(keys::Volume), 0, 100);
+        std::string error;
+        if (!settings.save(error)) logLine("Settings could not be saved: " + error);
+    }
+    setMasterVolume(float(settings.values.masterVolume) / 100.0f);
+}
+
 int runHeadless(const Options& options, Engine& engine, FrameStats* stats) {
     long long frames = 0;
     auto frame = [&]() {
@@ -88,6 +108,11 @@ int runHeadless(const Options& options, Engine& engine, FrameStats* stats) {
 } // namespace
 
 int runGame(const Options& options) {
+    SettingsFile defaults;
+    return runGame(options, defaults);
+}
+
+int runGame(const Options& options, SettingsFile& settings) {
     registerClasses();
     if (options.bench) return runBenchTour(options);
     if (options.headless && options.screenshotPath) {
@@ -140,6 +165,7 @@ int runGame(const Options& options) {
         Engine engine(
             *store, [&](const std::string& name) { return content.loadScene(name); }, list);
         engine.setContentDir(content.dir());
+        applySettings(engine, settings);
         // Input routing first: a press reaches the UI before anything reacts to it.
         UiSystem ui(engine);
         addStoreNotice(engine);

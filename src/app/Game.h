@@ -8,10 +8,14 @@
 
 namespace furrow {
 
-// The content folder: --content, else the installed one, else the repository's.
+class SettingsFile;
+
+// The content folder: --content, else the one beside the binary.
 std::filesystem::path findContentDir(const Options& options);
 
 // Runs the game as the options say; returns the process exit code.
 int runGame(const Options& options);
+// The same with the player's settings, which the game may change and save.
+int runGame(const Options& options, SettingsFile& settings);
 
 } // namespace furrow

@@ -5,6 +5,7 @@
 #include "level/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/Events.h"
@@ -60,7 +61,11 @@ void focusChanged(Engine& engine, bool focused) {
 int runWindowed(const Options& options, Engine& engine, Window& window, FrameStats* stats) {
     std::unique_ptr<Renderer> renderer;
     try {
-        renderer = std::make_unique<Renderer>(engine, window.pixelSize());
+        const Settings& chosen = engine.settings().values;
+        RenderSettings drawing;
+        drawing.smoothEdges = chosen.smoothEdges;
+        drawing.shadowMapSize = chosen.shadowMapSize;
+        renderer = std::make_unique<Renderer>(engine, window.pixelSize(), drawing);
     } catch (const std::exception& e) {
         std::cerr << "furrow: cannot draw: " << e.what() << "\n";
         return 2;

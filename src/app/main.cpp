@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "platform/Settings.h"
 
 #include <iostream>
 
@@ -15,9 +16,18 @@ int main(int argc, char** argv) {
         std::cout << furrow::usageText();
         return 0;
     }
+    // A window of one's own reads the player's settings, and the command line
+    // goes over them; headless and scripted runs keep the defaults, so they
+    // play the same on every machine.
+    furrow::SettingsFile settings;
+    if (!options->headless && !options->scriptPath && !options->screenshotPath) {
+        settings = furrow::SettingsFile(furrow::defaultSettingsPath());
+        options =
+            furrow::parseCommandLine(args, error, furrow::optionsFromSettings(settings.values));
+    }
     if (options->version) {
         std::cout << "furrow " << FURROW_VERSION << "\n";
         return 0;
     }
-    return furrow::runGame(*options);
+    return furrow::runGame(*options, settings);
 }

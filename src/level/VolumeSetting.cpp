@@ -1,23 +1,17 @@
 #include "level/VolumeSetting.h"
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/ui/Ui.h"
-#include "state/StoreKeys.h"
 
 #include <algorithm>
 
 namespace furrow {
 
-namespace {
-int storedPercent() {
-    Store& store = Engine::current().store();
-    return store.hasKey(keys::Volume) ? std::clamp(store.getInt(keys::Volume), 0, 100) : 100;
-}
-} // namespace
-
 void VolumeSetting::start() {
-    const int percent = storedPercent();
+    const int percent = std::clamp(Engine::current().settings().values.masterVolume, 0, 100);
     setMasterVolume(float(percent) / 100.0f);
     if (slider) slider->setValue(float(percent));
 }
@@ -26,7 +20,11 @@ void VolumeSetting::ApplyVolume() {
     if (!slider) return;
     const int percent = std::clamp(int(slider->value() + 0.5f), 0, 100);
     setMasterVolume(float(percent) / 100.0f);
-    Engine::current().store().setInt(keys::Volume, percent);
+    SettingsFile& settings = Engine::current().settings();
+    if (settings.values.masterVolume == percent) return;
+    settings.values.masterVolume = percent;
+    std::string error;
+    if (!settings.save(error)) logLine("Settings could not be saved: " + error);
 }
 
 void VolumeSetting::describe(ClassBuilder<VolumeSetting>& c) {

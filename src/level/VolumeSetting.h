@@ -1,6 +1,6 @@
 #pragma once
 // The settings panel's sound volume: a slider from 0 to 100 whose value is
-// the game's master volume, kept in the store between runs.
+// the game's master volume, kept in the settings file between runs.
 
 #include "platform/Registry.h"
 

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
+#include "platform/Settings.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -19,9 +20,10 @@ constexpr std::uint64_t kRandomSeed = 20261223;
 } // namespace
 
 Engine::Engine(Store& store, SceneSource source, std::vector<std::string> sceneList)
-    : store_(&store), source_(std::move(source)), sceneList_(std::move(sceneList)),
-      scene_(std::make_unique<Scene>("Empty")), persistent_(std::make_unique<Scene>("Persistent")),
-      previous_(g_current) {
+    : store_(&store), defaultSettings_(std::make_unique<SettingsFile>()),
+      settings_(defaultSettings_.get()), source_(std::move(source)),
+      sceneList_(std::move(sceneList)), scene_(std::make_unique<Scene>("Empty")),
+      persistent_(std::make_unique<Scene>("Persistent")), previous_(g_current) {
     g_current = this;
     seedRandom(kRandomSeed);
 }

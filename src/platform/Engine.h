@@ -37,6 +37,7 @@ class System {
 // Builds a scene by name; throws on a bad scene file.
 using SceneSource = std::function<std::unique_ptr<Scene>(const std::string& name)>;
 
+class SettingsFile;
 class Engine {
   public:
     Engine(Store& store, SceneSource source = {}, std::vector<std::string> sceneList = {});
@@ -48,6 +49,10 @@ class Engine {
     static bool exists();
 
     Store& store() { return *store_; }
+    // The player's settings; a file of defaults that is never written until
+    // the game hands the engine its own.
+    SettingsFile& settings() { return *settings_; }
+    void setSettings(SettingsFile& settings) { settings_ = &settings; }
     Input& input() { return input_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -148,6 +153,8 @@ class Engine {
     void destroyNow(Object& object);
 
     Store* store_;
+    std::unique_ptr<SettingsFile> defaultSettings_;
+    SettingsFile* settings_;
     SceneSource source_;
     std::vector<std::string> sceneList_;
     std::unique_ptr<Scene> scene_;

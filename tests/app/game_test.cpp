@@ -1,5 +1,6 @@
 #include "app/Game.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/Store.h"
 #include "support/DiskTrouble.h"
 #include "support/TempFolder.h"
@@ -38,6 +39,29 @@ class GameStoreTest : public testing::Test {
 const char* const kSavedRun = "store set Cash 5\n"
                               "frames 2\n"
                               "expect inactive StoreNotice/Banner\n";
+
+// The volume lived in the progress store before there was a settings file:
+// the first run with one moves it there, and a run after that keeps the
+// settings file's own.
+TEST_F(GameStoreTest, TheVolumeMovesFromTheStoreToTheSettingsFileOnce) {
+    openFileStore(store)->setInt("Setting.Volume", 30);
+    const fs::path file = folder.path() / "config" / "settings.json";
+    Options options;
+    options.headless = true;
+    options.contentDir = FURROW_SOURCE_CONTENT;
+    options.storePath = store.string();
+    options.frames = 2;
+    {
+        SettingsFile settings(file);
+        EXPECT_EQ(runGame(options, settings), 0);
+    }
+    EXPECT_EQ(SettingsFile(file).values.masterVolume, 30);
+
+    openFileStore(store)->setInt("Setting.Volume", 80);
+    SettingsFile settings(file);
+    EXPECT_EQ(runGame(options, settings), 0);
+    EXPECT_EQ(SettingsFile(file).values.masterVolume, 30);
+}
 
 TEST_F(GameStoreTest, RunThatSavesEndsWell) {
     EXPECT_EQ(play(kSavedRun), 0);

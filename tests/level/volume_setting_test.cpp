@@ -1,9 +1,10 @@
 #include "level/VolumeSetting.h"
 #include "platform/Content.h"
+#include "platform/Settings.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/ui/Ui.h"
-#include "state/StoreKeys.h"
 #include "support/Probe.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,19 @@ class VolumeSettingTest : public ::testing::Test, public EngineFixture {
     }
 };
 
-TEST_F(VolumeSettingTest, TheSliderSetsTheVolumeAndTheStoreKeepsIt) {
+TEST_F(VolumeSettingTest, TheSliderSetsTheVolumeAndTheSettingsFileKeepsIt) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "settings.json";
+    SettingsFile settings(file);
+    engine.setSettings(settings);
     Slider& slider = load();
     EXPECT_EQ(slider.value(), 100.0f) << "full volume on a first run";
     EXPECT_EQ(masterVolume(), 1.0f);
     slider.setValue(40.0f);
     EXPECT_FLOAT_EQ(masterVolume(), 0.4f);
-    EXPECT_EQ(store->getInt(keys::Volume), 40);
+    EXPECT_EQ(SettingsFile(file).values.masterVolume, 40);
 
-    Slider& again = load(); // the next level, or the next run
+    Slider& again = load(); // the next level
     EXPECT_EQ(again.value(), 40.0f);
     EXPECT_FLOAT_EQ(masterVolume(), 0.4f);
     setMasterVolume(1.0f);
