@@ -8,7 +8,7 @@ mode=${1:-all}
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libepoxy-dev libbullet-dev librecast-dev libsqlite3-dev
+  libsdl2-dev libepoxy-dev libbullet-dev libsqlite3-dev
   nlohmann-json3-dev libstb-dev libglm-dev fonts-dejavu-core libgl1-mesa-dri
 )
 if [ "$mode" = all ]; then

@@ -71,10 +71,10 @@ void NavAgent::update() {
         return;
     }
     // Placed for the first time, or moved by game code: find it on the mesh.
-    if (!at_.polygon || object().position() != placed_) {
+    if (!at_.cell || object().position() != placed_) {
         at_ = nav->locate(meshPoint(), kReach, areaMask);
         placed_ = object().position();
-        if (!at_.polygon) {
+        if (!at_.cell) {
             velocity_ = Vec3(0.0f);
             return;
         }

@@ -32,7 +32,7 @@ class NavAgent : public Component {
     Vec3 velocity() const { return velocity_; }
     bool hasPath() const { return !corners_.empty(); }
     float remainingDistance() const;
-    bool isOnNavMesh() const { return at_.polygon != 0; }
+    bool isOnNavMesh() const { return at_.cell != 0; }
 
     void update() override;
     void onDisable() override;

@@ -1,27 +1,25 @@
 #include "platform/nav/Navigation.h"
 
-#include "platform/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
-#include <DetourNavMeshQuery.h>
-#include <Recast.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
+#include <unordered_map>
 
 namespace furrow {
 
-static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "polygon references are 32 bits");
-
 namespace {
 
-constexpr int kMaxPathPolys = 512;
-constexpr int kMaxCorners = 128;
-constexpr int kMaxTiles = 1 << 12;
-constexpr unsigned char kWalkableArea = 0;
+// Cells one grid may hold: a wider level gets coarser cells.
+constexpr std::size_t kMaxCells = std::size_t(1) << 22;
+// Cells a path search opens before it settles for the nearest one it reached.
+constexpr std::size_t kMaxSearch = std::size_t(1) << 16;
+// How far an obstacle must rise above the ground under it to block it.
+constexpr float kObstacleRise = 0.05f;
+constexpr int kWalkableBit = 1; // area 0
 
 // Static scenery: no rigid body on the object or above it.
 bool isScenery(const Object& o) {
@@ -30,55 +28,137 @@ bool isScenery(const Object& o) {
     return true;
 }
 
-unsigned short includeFlags(int areaMask) {
-    return static_cast<unsigned short>(areaMask & 0xffff);
-}
-
-dtQueryFilter filterFor(int areaMask) {
-    dtQueryFilter f;
-    f.setIncludeFlags(includeFlags(areaMask));
-    f.setExcludeFlags(0);
-    return f;
-}
-
-int bitsFor(int n) {
-    int bits = 0;
-    while ((1 << bits) < n)
-        ++bits;
-    return bits;
-}
-
-// Recast's working data, freed on every way out of a tile build.
-struct TileWork {
-    rcHeightfield* solid = rcAllocHeightfield();
-    rcCompactHeightfield* compact = rcAllocCompactHeightfield();
-    rcContourSet* contours = rcAllocContourSet();
-    rcPolyMesh* polys = rcAllocPolyMesh();
-    rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
-    TileWork() = default;
-    TileWork(const TileWork&) = delete;
-    TileWork& operator=(const TileWork&) = delete;
-    ~TileWork() {
-        rcFreePolyMeshDetail(detail);
-        rcFreePolyMesh(polys);
-        rcFreeContourSet(contours);
-        rcFreeCompactHeightfield(compact);
-        rcFreeHeightField(solid);
+// Whether triangle abc seen from above overlaps the square lo..hi: no
+// separating axis among the square's and the triangle's edge normals. A
+// wall's upright faces project to a line, which this handles as well.
+bool overlapsSquare(const Vec2 (&t)[3], Vec2 lo, Vec2 hi) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const float tmin = std::min({t[0][axis], t[1][axis], t[2][axis]});
+        const float tmax = std::max({t[0][axis], t[1][axis], t[2][axis]});
+        if (tmax < lo[axis] || tmin > hi[axis]) return false;
     }
-};
+    const Vec2 corners[4] = {lo, Vec2(hi.x, lo.y), hi, Vec2(lo.x, hi.y)};
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 e = t[(i + 1) % 3] - t[i];
+        const Vec2 n(-e.y, e.x);
+        if (n == Vec2(0.0f)) continue;
+        float tmin = std::numeric_limits<float>::max(), tmax = -tmin;
+        for (const Vec2& p : t) {
+            tmin = std::min(tmin, glm::dot(n, p));
+            tmax = std::max(tmax, glm::dot(n, p));
+        }
+        float smin = std::numeric_limits<float>::max(), smax = -smin;
+        for (const Vec2& p : corners) {
+            smin = std::min(smin, glm::dot(n, p));
+            smax = std::max(smax, glm::dot(n, p));
+        }
+        if (tmax < smin || tmin > smax) return false;
+    }
+    return true;
+}
+
+// The height of triangle abc above (x, z), when that point lies in it.
+std::optional<float> heightAt(Vec3 a, Vec3 b, Vec3 c, float x, float z) {
+    const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    if (std::abs(d) < 1e-12f) return std::nullopt;
+    const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+    const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+    const float w = 1.0f - u - v;
+    constexpr float kEdge = -1e-5f; // a point on a shared edge belongs to both
+    if (u < kEdge || v < kEdge || w < kEdge) return std::nullopt;
+    return u * a.y + v * b.y + w * c.y;
+}
 
 } // namespace
 
-struct Navigation::Mesh {
-    dtNavMesh* nav = dtAllocNavMesh();
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    Mesh() = default;
-    Mesh(const Mesh&) = delete;
-    Mesh& operator=(const Mesh&) = delete;
-    ~Mesh() {
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(nav);
+// Square cells over the walkable ground, each with the height of the ground
+// at its centre. A cell is open when an agent may stand on its centre.
+struct Navigation::Grid {
+    float x0 = 0.0f, z0 = 0.0f; // the outer corner of cell (0, 0)
+    float cell = 1.0f;
+    int nx = 0, nz = 0;
+    float climb = 0.0f;
+    std::vector<float> height; // NaN where there is no ground
+    std::vector<std::uint8_t> open;
+
+    bool inside(int x, int z) const { return x >= 0 && z >= 0 && x < nx && z < nz; }
+    int index(int x, int z) const { return z * nx + x; }
+    bool isOpen(int x, int z) const { return inside(x, z) && open[std::size_t(index(x, z))]; }
+    bool isOpen(int i) const { return open[std::size_t(i)] != 0; }
+    int column(float x) const { return int(std::floor((x - x0) / cell)); }
+    int row(float z) const { return int(std::floor((z - z0) / cell)); }
+    Vec3 centre(int i) const {
+        return Vec3(x0 + (float(i % nx) + 0.5f) * cell, height[std::size_t(i)],
+                    z0 + (float(i / nx) + 0.5f) * cell);
     }
+    // Neighbouring cells an agent can step between.
+    bool canStep(int from, int to) const {
+        return std::abs(height[std::size_t(from)] - height[std::size_t(to)]) <= climb;
+    }
+
+    // The point of cell i nearest p. Towards a closed neighbour the cell
+    // reaches only to its centre, so the open area keeps its distance from
+    // walls and drops.
+    Vec3 closestIn(int i, Vec3 p) const {
+        const int x = i % nx, z = i / nx;
+        const Vec3 c = centre(i);
+        const float h = cell * 0.5f;
+        const float left = isOpen(x - 1, z) ? h : 0.0f, right = isOpen(x + 1, z) ? h : 0.0f;
+        const float back = isOpen(x, z - 1) ? h : 0.0f, front = isOpen(x, z + 1) ? h : 0.0f;
+        return Vec3(std::clamp(p.x, c.x - left, c.x + right), c.y,
+                    std::clamp(p.z, c.z - back, c.z + front));
+    }
+
+    struct Walk {
+        float reached = 0.0f; // the part of the way that stays on open cells, 0 to 1
+        int last = -1;        // the last open cell on it
+    };
+    // Follows the straight way from a (in open cell `start`) to b over every
+    // cell it crosses; through a corner, both cells beside it must be open.
+    Walk walk(int start, Vec3 a, Vec3 b) const {
+        Walk w{0.0f, start};
+        int x = start % nx, z = start / nx;
+        const float ax = (a.x - x0) / cell, az = (a.z - z0) / cell;
+        const float dx = (b.x - x0) / cell - ax, dz = (b.z - z0) / cell - az;
+        const int sx = dx > 0.0f ? 1 : -1, sz = dz > 0.0f ? 1 : -1;
+        constexpr float kNever = std::numeric_limits<float>::infinity();
+        const float stepX = dx != 0.0f ? 1.0f / std::abs(dx) : kNever;
+        const float stepZ = dz != 0.0f ? 1.0f / std::abs(dz) : kNever;
+        // A point on the cell's edge may round into its neighbour.
+        const float fx = std::clamp(ax - float(x), 0.0f, 1.0f);
+        const float fz = std::clamp(az - float(z), 0.0f, 1.0f);
+        float tx = dx != 0.0f ? (sx > 0 ? 1.0f - fx : fx) * stepX : kNever;
+        float tz = dz != 0.0f ? (sz > 0 ? 1.0f - fz : fz) * stepZ : kNever;
+        auto enter = [&](int nx_, int nz_) {
+            if (!isOpen(nx_, nz_) || !canStep(index(x, z), index(nx_, nz_))) return false;
+            x = nx_;
+            z = nz_;
+            return true;
+        };
+        while (true) {
+            const float t = std::min(tx, tz);
+            if (t >= 1.0f) break;
+            w.reached = t;
+            if (tx < tz) {
+                if (!enter(x + sx, z)) return w;
+                tx += stepX;
+            } else if (tz < tx) {
+                if (!enter(x, z + sz)) return w;
+                tz += stepZ;
+            } else {
+                const int here = index(x, z);
+                if (!isOpen(x + sx, z) || !isOpen(x, z + sz) || !canStep(here, index(x + sx, z)) ||
+                    !canStep(here, index(x, z + sz)) || !enter(x + sx, z + sz))
+                    return w;
+                tx += stepX;
+                tz += stepZ;
+            }
+            w.last = index(x, z);
+        }
+        w.reached = 1.0f;
+        return w;
+    }
+    bool clear(int start, Vec3 a, Vec3 b) const { return walk(start, a, b).reached >= 1.0f; }
 };
 
 Navigation::Navigation(Engine& engine, Settings settings) : engine_(engine), settings_(settings) {
@@ -94,11 +174,11 @@ Navigation* Navigation::find() {
 }
 
 bool Navigation::built() const {
-    return mesh_ != nullptr;
+    return grid_ != nullptr;
 }
 
 void Navigation::clear() {
-    mesh_.reset();
+    grid_.reset();
 }
 
 void Navigation::sceneLoaded(Scene&) {
@@ -132,239 +212,238 @@ bool Navigation::build(const std::vector<Vec3>& walkable, const std::vector<Vec3
     const std::size_t groundCount = walkable.size() / 3;
     if (groundCount == 0) return false;
     const Settings& s = settings_;
-    std::vector<Vec3> triangles(walkable.begin(),
-                                walkable.begin() + std::ptrdiff_t(groundCount * 3));
-    triangles.insert(triangles.end(), obstacles.begin(),
-                     obstacles.begin() + std::ptrdiff_t(obstacles.size() / 3 * 3));
-    const std::size_t triCount = triangles.size() / 3;
 
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    // The ground alone sets the extent; obstacles only matter where it is.
     for (std::size_t i = 0; i < groundCount * 3; ++i) {
-        lo = glm::min(lo, triangles[i]);
-        hi = glm::max(hi, triangles[i]);
+        lo = glm::min(lo, walkable[i]);
+        hi = glm::max(hi, walkable[i]);
     }
-    // Coarser tiles for a very wide level, so their number stays in bounds.
-    int tileCells = std::max(s.tileCells, 16);
-    float tileWorld = float(tileCells) * s.cellSize;
-    auto tilesAlong = [&](float extent) { return std::max(1, int(std::ceil(extent / tileWorld))); };
-    while (tilesAlong(hi.x - lo.x) * tilesAlong(hi.z - lo.z) > kMaxTiles) {
-        tileCells *= 2;
-        tileWorld *= 2.0f;
+    auto g = std::make_unique<Grid>();
+    g->climb = s.agentClimb;
+    // An open cell's centre keeps this far from every closed one: the
+    // radius, and a cell for where in its cell the edge really lies.
+    float keep = 0.0f;
+    int reach = 0, pad = 0;
+    for (g->cell = std::max(s.cellSize, 0.01f);; g->cell *= 2.0f) {
+        keep = s.agentRadius + g->cell;
+        reach = int(std::ceil(keep / g->cell));
+        pad = reach + 1; // a closed ring around the ground
+        g->nx = int(std::ceil((hi.x - lo.x) / g->cell)) + 2 * pad;
+        g->nz = int(std::ceil((hi.z - lo.z) / g->cell)) + 2 * pad;
+        if (std::size_t(g->nx) * std::size_t(g->nz) <= kMaxCells) break;
     }
-    const int tilesX = tilesAlong(hi.x - lo.x), tilesZ = tilesAlong(hi.z - lo.z);
+    g->x0 = lo.x - float(pad) * g->cell;
+    g->z0 = lo.z - float(pad) * g->cell;
+    const std::size_t cells = std::size_t(g->nx) * std::size_t(g->nz);
+    g->height.assign(cells, std::numeric_limits<float>::quiet_NaN());
+    auto firstCentre = [&](float v, float origin, int n) {
+        return std::clamp(int(std::ceil((v - origin) / g->cell - 0.5f)), 0, n);
+    };
+    auto lastCentre = [&](float v, float origin, int n) {
+        return std::clamp(int(std::floor((v - origin) / g->cell - 0.5f)), -1, n - 1);
+    };
 
-    auto mesh = std::make_unique<Mesh>();
-    dtNavMeshParams params{};
-    params.orig[0] = lo.x;
-    params.orig[1] = lo.y;
-    params.orig[2] = lo.z;
-    params.tileWidth = tileWorld;
-    params.tileHeight = tileWorld;
-    const int tileBits = std::max(bitsFor(tilesX * tilesZ), 1);
-    params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << (22 - tileBits);
-    if (dtStatusFailed(mesh->nav->init(&params))) {
-        logLine("Navigation: the mesh could not be set up");
-        return false;
-    }
-
-    // Each tile sees the triangles that overlap it and its border.
-    const int walkableRadius = int(std::ceil(s.agentRadius / s.cellSize));
-    const int border = walkableRadius + 3;
-    const float pad = float(border) * s.cellSize;
-    std::vector<std::vector<int>> buckets(std::size_t(tilesX * tilesZ));
-    for (std::size_t t = 0; t < triCount; ++t) {
-        const Vec3 a = triangles[t * 3], b = triangles[t * 3 + 1], c = triangles[t * 3 + 2];
+    // The ground: the highest walkable face over each cell's centre.
+    const float minUp = std::cos(glm::radians(s.maxSlope));
+    for (std::size_t t = 0; t < groundCount; ++t) {
+        const Vec3 a = walkable[t * 3], b = walkable[t * 3 + 1], c = walkable[t * 3 + 2];
+        const Vec3 n = glm::cross(b - a, c - a);
+        const float len = glm::length(n);
+        if (len <= 0.0f || std::abs(n.y) / len < minUp) continue;
         const Vec3 tmin = glm::min(a, glm::min(b, c)), tmax = glm::max(a, glm::max(b, c));
-        if (tmax.x < lo.x - pad || tmin.x > hi.x + pad || tmax.z < lo.z - pad ||
-            tmin.z > hi.z + pad || tmin.y > hi.y + s.agentHeight)
-            continue;
-        const int x0 = std::clamp(int((tmin.x - pad - lo.x) / tileWorld), 0, tilesX - 1);
-        const int x1 = std::clamp(int((tmax.x + pad - lo.x) / tileWorld), 0, tilesX - 1);
-        const int z0 = std::clamp(int((tmin.z - pad - lo.z) / tileWorld), 0, tilesZ - 1);
-        const int z1 = std::clamp(int((tmax.z + pad - lo.z) / tileWorld), 0, tilesZ - 1);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                buckets[std::size_t(z * tilesX + x)].push_back(int(t));
+        for (int z = firstCentre(tmin.z, g->z0, g->nz); z <= lastCentre(tmax.z, g->z0, g->nz); ++z)
+            for (int x = firstCentre(tmin.x, g->x0, g->nx); x <= lastCentre(tmax.x, g->x0, g->nx);
+                 ++x) {
+                const float cx = g->x0 + (float(x) + 0.5f) * g->cell;
+                const float cz = g->z0 + (float(z) + 0.5f) * g->cell;
+                const std::optional<float> h = heightAt(a, b, c, cx, cz);
+                float& cellHeight = g->height[std::size_t(g->index(x, z))];
+                if (h && (std::isnan(cellHeight) || *h > cellHeight)) cellHeight = *h;
+            }
     }
 
-    rcContext ctx(false);
-    rcConfig cfg{};
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.maxSlope;
-    cfg.walkableHeight = int(std::ceil(s.agentHeight / s.cellHeight));
-    cfg.walkableClimb = int(std::floor(s.agentClimb / s.cellHeight));
-    cfg.walkableRadius = walkableRadius;
-    cfg.maxEdgeLen = int(12.0f / s.cellSize);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.tileSize = tileCells;
-    cfg.borderSize = border;
-    cfg.width = cfg.tileSize + cfg.borderSize * 2;
-    cfg.height = cfg.width;
-    cfg.detailSampleDist = s.cellSize * 6.0f;
-    cfg.detailSampleMaxError = s.cellHeight;
-
-    int tiles = 0;
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    for (int tz = 0; tz < tilesZ; ++tz)
-        for (int tx = 0; tx < tilesX; ++tx) {
-            const auto& bucket = buckets[std::size_t(tz * tilesX + tx)];
-            if (bucket.empty()) continue;
-            verts.clear();
-            tris.clear();
-            for (int t : bucket)
-                for (int k = 0; k < 3; ++k) {
-                    const Vec3 v = triangles[std::size_t(t) * 3 + std::size_t(k)];
-                    tris.push_back(int(verts.size() / 3));
-                    verts.insert(verts.end(), {v.x, v.y, v.z});
-                }
-            const int nt = int(bucket.size()), nv = int(verts.size() / 3);
-            areas.assign(std::size_t(nt), 0);
-
-            cfg.bmin[0] = lo.x + float(tx) * tileWorld - pad;
-            cfg.bmin[1] = lo.y - 1.0f;
-            cfg.bmin[2] = lo.z + float(tz) * tileWorld - pad;
-            cfg.bmax[0] = lo.x + float(tx + 1) * tileWorld + pad;
-            cfg.bmax[1] = hi.y + s.agentHeight;
-            cfg.bmax[2] = lo.z + float(tz + 1) * tileWorld + pad;
-
-            TileWork w;
-            if (!rcCreateHeightfield(&ctx, *w.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                     cfg.cs, cfg.ch))
-                continue;
-            rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt,
-                                    areas.data());
-            // Obstacles block the ground under and around them but are never walked on.
-            for (int i = 0; i < nt; ++i)
-                if (std::size_t(bucket[std::size_t(i)]) >= groundCount)
-                    areas[std::size_t(i)] = RC_NULL_AREA;
-            if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt,
-                                      *w.solid, cfg.walkableClimb))
-                continue;
-            rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *w.solid);
-            rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid);
-            rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *w.solid);
-            if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid,
-                                           *w.compact) ||
-                !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.compact) ||
-                !rcBuildDistanceField(&ctx, *w.compact) ||
-                !rcBuildRegions(&ctx, *w.compact, cfg.borderSize, cfg.minRegionArea,
-                                cfg.mergeRegionArea) ||
-                !rcBuildContours(&ctx, *w.compact, cfg.maxSimplificationError, cfg.maxEdgeLen,
-                                 *w.contours) ||
-                !rcBuildPolyMesh(&ctx, *w.contours, cfg.maxVertsPerPoly, *w.polys) ||
-                !rcBuildPolyMeshDetail(&ctx, *w.polys, *w.compact, cfg.detailSampleDist,
-                                       cfg.detailSampleMaxError, *w.detail))
-                continue;
-            if (w.polys->npolys == 0) continue;
-            for (int i = 0; i < w.polys->npolys; ++i)
-                if (w.polys->areas[i] == RC_WALKABLE_AREA) {
-                    w.polys->areas[i] = kWalkableArea;
-                    w.polys->flags[i] = 1 << kWalkableArea;
-                }
-
-            dtNavMeshCreateParams p{};
-            p.verts = w.polys->verts;
-            p.vertCount = w.polys->nverts;
-            p.polys = w.polys->polys;
-            p.polyAreas = w.polys->areas;
-            p.polyFlags = w.polys->flags;
-            p.polyCount = w.polys->npolys;
-            p.nvp = w.polys->nvp;
-            p.detailMeshes = w.detail->meshes;
-            p.detailVerts = w.detail->verts;
-            p.detailVertsCount = w.detail->nverts;
-            p.detailTris = w.detail->tris;
-            p.detailTriCount = w.detail->ntris;
-            p.walkableHeight = s.agentHeight;
-            p.walkableRadius = s.agentRadius;
-            p.walkableClimb = s.agentClimb;
-            p.tileX = tx;
-            p.tileY = tz;
-            p.tileLayer = 0;
-            rcVcopy(p.bmin, w.polys->bmin);
-            rcVcopy(p.bmax, w.polys->bmax);
-            p.cs = cfg.cs;
-            p.ch = cfg.ch;
-            p.buildBvTree = true;
-            unsigned char* data = nullptr;
-            int size = 0;
-            if (!dtCreateNavMeshData(&p, &data, &size)) continue;
-            if (dtStatusFailed(mesh->nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data);
-                continue;
+    // Open: ground with headroom and no obstacle in its square.
+    g->open.assign(cells, 0);
+    for (std::size_t i = 0; i < cells; ++i)
+        g->open[i] = std::isnan(g->height[i]) ? 0 : 1;
+    for (std::size_t t = 0; t + 2 < obstacles.size(); t += 3) {
+        const Vec3 a = obstacles[t], b = obstacles[t + 1], c = obstacles[t + 2];
+        const Vec3 tmin = glm::min(a, glm::min(b, c)), tmax = glm::max(a, glm::max(b, c));
+        const int x0 = std::max(g->column(tmin.x), 0), x1 = std::min(g->column(tmax.x), g->nx - 1);
+        const int z0 = std::max(g->row(tmin.z), 0), z1 = std::min(g->row(tmax.z), g->nz - 1);
+        const Vec2 flat[3] = {Vec2(a.x, a.z), Vec2(b.x, b.z), Vec2(c.x, c.z)};
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const std::size_t i = std::size_t(g->index(x, z));
+                if (!g->open[i]) continue;
+                const float ground = g->height[i];
+                if (tmax.y <= ground + kObstacleRise || tmin.y >= ground + s.agentHeight) continue;
+                const Vec2 squareLo(g->x0 + float(x) * g->cell, g->z0 + float(z) * g->cell);
+                if (overlapsSquare(flat, squareLo, squareLo + Vec2(g->cell))) g->open[i] = 0;
             }
-            ++tiles;
+    }
+    // A drop higher than a step closes the cells at its top.
+    std::vector<std::uint8_t> standing = g->open;
+    for (int z = 0; z < g->nz; ++z)
+        for (int x = 0; x < g->nx; ++x) {
+            const int i = g->index(x, z);
+            if (!g->open[std::size_t(i)]) continue;
+            const int around[4][2] = {{x - 1, z}, {x + 1, z}, {x, z - 1}, {x, z + 1}};
+            for (const auto& n : around) {
+                const int j = g->index(n[0], n[1]); // inside: the ring has no ground
+                if (!std::isnan(g->height[std::size_t(j)]) && !g->canStep(i, j))
+                    standing[std::size_t(i)] = 0;
+            }
         }
-    if (tiles == 0 || dtStatusFailed(mesh->query->init(mesh->nav, 2048))) return false;
-    mesh_ = std::move(mesh);
+    // Keep the agent's radius from every closed cell that borders open ones.
+    g->open = standing;
+    for (int z = 0; z < g->nz; ++z)
+        for (int x = 0; x < g->nx; ++x) {
+            if (standing[std::size_t(g->index(x, z))]) continue;
+            bool border = false;
+            for (int dz = -1; dz <= 1 && !border; ++dz)
+                for (int dx = -1; dx <= 1 && !border; ++dx)
+                    border = g->inside(x + dx, z + dz) &&
+                             standing[std::size_t(g->index(x + dx, z + dz))];
+            if (!border) continue;
+            for (int dz = -reach; dz <= reach; ++dz)
+                for (int dx = -reach; dx <= reach; ++dx)
+                    if (g->inside(x + dx, z + dz) &&
+                        float(dx * dx + dz * dz) * g->cell * g->cell < keep * keep)
+                        g->open[std::size_t(g->index(x + dx, z + dz))] = 0;
+        }
+    if (std::find(g->open.begin(), g->open.end(), 1) == g->open.end()) return false;
+    grid_ = std::move(g);
     return true;
 }
 
 NavLocation Navigation::locate(Vec3 p, Vec3 halfExtents, int areaMask) const {
     NavLocation at;
-    if (!mesh_) return at;
-    const dtQueryFilter filter = filterFor(areaMask);
-    dtPolyRef ref = 0;
-    float nearest[3] = {0, 0, 0};
-    mesh_->query->findNearestPoly(&p.x, &halfExtents.x, &filter, &ref, nearest);
-    if (!ref) return at;
-    at.polygon = ref;
-    at.point = Vec3(nearest[0], nearest[1], nearest[2]);
+    if (!grid_ || !(areaMask & kWalkableBit)) return at;
+    const Grid& g = *grid_;
+    const int x0 = std::max(g.column(p.x - halfExtents.x), 0);
+    const int x1 = std::min(g.column(p.x + halfExtents.x), g.nx - 1);
+    const int z0 = std::max(g.row(p.z - halfExtents.z), 0);
+    const int z1 = std::min(g.row(p.z + halfExtents.z), g.nz - 1);
+    float best = std::numeric_limits<float>::max();
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const int i = g.index(x, z);
+            if (!g.isOpen(i) || std::abs(g.height[std::size_t(i)] - p.y) > halfExtents.y) continue;
+            const Vec3 q = g.closestIn(i, p);
+            const float d = glm::distance(q, p);
+            if (d < best) {
+                best = d;
+                at.cell = std::uint32_t(i) + 1;
+                at.point = q;
+            }
+        }
     return at;
 }
 
 std::optional<Vec3> Navigation::nearestPoint(Vec3 p, float maxDistance, int areaMask) const {
     if (maxDistance < 0.0f) return std::nullopt;
     NavLocation at = locate(p, Vec3(maxDistance), areaMask);
-    if (!at.polygon || glm::distance(at.point, p) > maxDistance) return std::nullopt;
+    if (!at.cell || glm::distance(at.point, p) > maxDistance) return std::nullopt;
     return at.point;
 }
 
 std::vector<Vec3> Navigation::path(const NavLocation& from, const NavLocation& to,
                                    int areaMask) const {
     std::vector<Vec3> corners;
-    if (!mesh_ || !from.polygon || !to.polygon) return corners;
-    const dtQueryFilter filter = filterFor(areaMask);
-    dtPolyRef polys[kMaxPathPolys];
-    int count = 0;
-    mesh_->query->findPath(from.polygon, to.polygon, &from.point.x, &to.point.x, &filter, polys,
-                           &count, kMaxPathPolys);
-    if (count == 0) return corners;
+    if (!grid_ || !from.cell || !to.cell || !(areaMask & kWalkableBit)) return corners;
+    const Grid& g = *grid_;
+    const int start = int(from.cell) - 1, goal = int(to.cell) - 1;
+
+    // A* over the open cells, eight ways, never cutting a closed corner.
+    struct Node {
+        float cost = 0.0f;
+        int parent = -1;
+        bool done = false;
+    };
+    std::unordered_map<int, Node> nodes;
+    using Entry = std::pair<float, int>; // estimate, cell
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    const Vec3 goalCentre = g.centre(goal);
+    auto estimate = [&](int i) {
+        const Vec3 d = glm::abs(g.centre(i) - goalCentre);
+        return std::max(d.x, d.z) + (std::sqrt(2.0f) - 1.0f) * std::min(d.x, d.z);
+    };
+    nodes[start] = Node{};
+    open.push({estimate(start), start});
+    int nearest = start;
+    float nearestLeft = estimate(start);
+    while (!open.empty() && nodes.size() < kMaxSearch) {
+        const int i = open.top().second;
+        open.pop();
+        Node& node = nodes[i];
+        if (node.done) continue;
+        node.done = true;
+        const float left = estimate(i);
+        if (left < nearestLeft) {
+            nearest = i;
+            nearestLeft = left;
+        }
+        if (i == goal) break;
+        const int x = i % g.nx, z = i / g.nx;
+        const float cost = node.cost;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0 && dz == 0) || !g.isOpen(x + dx, z + dz)) continue;
+                const int j = g.index(x + dx, z + dz);
+                if (!g.canStep(i, j)) continue;
+                if (dx != 0 && dz != 0 &&
+                    (!g.isOpen(x + dx, z) || !g.isOpen(x, z + dz) ||
+                     !g.canStep(i, g.index(x + dx, z)) || !g.canStep(i, g.index(x, z + dz))))
+                    continue;
+                const float step = (dx != 0 && dz != 0 ? std::sqrt(2.0f) : 1.0f) * g.cell;
+                auto [it, added] = nodes.try_emplace(j);
+                if (it->second.done || (!added && it->second.cost <= cost + step)) continue;
+                it->second.cost = cost + step;
+                it->second.parent = i;
+                open.push({cost + step + estimate(j), j});
+            }
+    }
+
+    std::vector<int> cells;
+    for (int i = nearest; i != -1; i = nodes[i].parent)
+        cells.push_back(i);
+    std::reverse(cells.begin(), cells.end());
     // A partial path ends at the reachable point nearest the goal.
-    Vec3 end = to.point;
-    if (polys[count - 1] != to.polygon)
-        mesh_->query->closestPointOnPoly(polys[count - 1], &to.point.x, &end.x, nullptr);
-    float straight[kMaxCorners * 3];
-    int n = 0;
-    mesh_->query->findStraightPath(&from.point.x, &end.x, polys, count, straight, nullptr, nullptr,
-                                   &n, kMaxCorners);
-    for (int i = 0; i < n; ++i)
-        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    const Vec3 end = nearest == goal ? to.point : g.closestIn(nearest, to.point);
+
+    // Straighten it: from each corner, on to the furthest cell still in sight.
+    corners.push_back(from.point);
+    std::vector<std::pair<int, Vec3>> ahead;
+    for (std::size_t k = 1; k + 1 < cells.size(); ++k)
+        ahead.emplace_back(cells[k], g.centre(cells[k]));
+    ahead.emplace_back(cells.back(), end);
+    int anchorCell = start;
+    Vec3 anchor = from.point;
+    std::size_t k = 0;
+    while (k < ahead.size()) {
+        std::size_t next = k;
+        while (next + 1 < ahead.size() && g.clear(anchorCell, anchor, ahead[next + 1].second))
+            ++next;
+        anchorCell = ahead[next].first;
+        anchor = ahead[next].second;
+        corners.push_back(anchor);
+        k = next + 1;
+    }
     return corners;
 }
 
 void Navigation::moveAlong(NavLocation& at, Vec3 to, int areaMask) const {
-    if (!mesh_ || !at.polygon) return;
-    const dtQueryFilter filter = filterFor(areaMask);
-    float result[3];
-    dtPolyRef visited[16];
-    int n = 0;
-    if (dtStatusFailed(mesh_->query->moveAlongSurface(at.polygon, &at.point.x, &to.x, &filter,
-                                                      result, visited, &n, 16)) ||
-        n == 0)
-        return;
-    at.polygon = visited[n - 1];
-    float h = result[1];
-    mesh_->query->getPolyHeight(at.polygon, result, &h);
-    at.point = Vec3(result[0], h, result[2]);
+    if (!grid_ || !at.cell || !(areaMask & kWalkableBit)) return;
+    const Grid& g = *grid_;
+    const Grid::Walk w = g.walk(int(at.cell) - 1, at.point, to);
+    at.cell = std::uint32_t(w.last) + 1;
+    // Any point of an open cell's square may be walked: the straight ways
+    // between corners pass through the outer halves of cells by walls.
+    const Vec3 c = g.centre(w.last), half(g.cell * 0.5f);
+    const Vec3 p = at.point + (to - at.point) * w.reached;
+    at.point = Vec3(std::clamp(p.x, c.x - half.x, c.x + half.x), c.y,
+                    std::clamp(p.z, c.z - half.z, c.z + half.z));
 }
 
 } // namespace furrow

@@ -1,9 +1,10 @@
 #pragma once
-// The navigation mesh: built with Recast from the walkable colliders of the
-// scene when it loads (colliders with "walkable": true; other static solid
-// colliders standing on them are obstacles), and queried with Detour by
-// navigation agents and by game code. An engine system; create it
-// once, right after the engine:
+// The navigation mesh: a grid of walkable cells built from the walkable
+// colliders of the scene when it loads (colliders with "walkable": true;
+// other static solid colliders standing on them are obstacles), kept back
+// from walls and drops by the agent's radius, and queried by navigation
+// agents and by game code. Our own, so the desktop and the web build walk
+// the same cells. An engine system; create it once, right after the engine:
 //
 //   Navigation navigation(engine);
 
@@ -17,28 +18,26 @@
 
 namespace furrow {
 
-// A point on the mesh and the polygon it lies in.
+// A point on the mesh and the cell it lies in.
 struct NavLocation {
-    std::uint32_t polygon = 0; // 0: not on the mesh
+    std::uint32_t cell = 0; // 0: not on the mesh
     Vec3 point{0.0f};
 };
 
 struct NavSettings {
-    float cellSize = 0.3f;    // horizontal resolution, metres
-    float cellHeight = 0.2f;  // vertical resolution, metres
+    float cellSize = 0.3f;    // horizontal resolution, metres (coarser for a very wide level)
     float agentHeight = 1.8f; // headroom an agent needs
-    float agentRadius = 0.4f; // the mesh keeps this far from walls and edges
+    float agentRadius = 0.4f; // the mesh keeps at least this far from walls and edges
     float agentClimb = 0.5f;  // the highest step an agent walks up
     float maxSlope = 45.0f;   // degrees
-    int tileCells = 64;       // cells along each side of a tile
 };
 
 class Navigation : public System {
   public:
     using Settings = NavSettings;
 
-    // Every polygon is built in the walkable area 0; an area mask selects
-    // areas by bit, so mask 1 means walkable ground.
+    // Every cell is in the walkable area 0; an area mask selects areas by
+    // bit, so mask 1 means walkable ground.
     static constexpr int kAllAreas = -1;
 
     explicit Navigation(Engine& engine, Settings settings = {});
@@ -63,7 +62,7 @@ class Navigation : public System {
     // --- queries
     // The nearest point of the mesh within maxDistance of p (a full 3D distance).
     std::optional<Vec3> nearestPoint(Vec3 p, float maxDistance, int areaMask = kAllAreas) const;
-    // The mesh polygon under or near p, searched within the box of those half extents.
+    // The mesh point nearest p, searched within the box of those half extents.
     NavLocation locate(Vec3 p, Vec3 halfExtents, int areaMask = kAllAreas) const;
     // The corners of the shortest path, from the start to the reachable point
     // nearest the end; empty when either is off the mesh.
@@ -78,11 +77,11 @@ class Navigation : public System {
     void sceneUnloading(Scene& scene) override;
 
   private:
-    struct Mesh;
+    struct Grid;
 
     Engine& engine_;
     Settings settings_;
-    std::unique_ptr<Mesh> mesh_;
+    std::unique_ptr<Grid> grid_;
 };
 
 } // namespace furrow
