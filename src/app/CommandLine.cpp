@@ -10,12 +10,6 @@ namespace furrow {
 
 namespace {
 
-bool parseNumber(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
 bool parseCount(const std::string& text, long long& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -94,7 +88,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         } else if (a == "--dt") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;
-            if (!parseNumber(*v, o.frameTime) || !(o.frameTime > 0.0) || o.frameTime > 1.0) {
+            if (!parseDecimal(*v, o.frameTime) || !(o.frameTime > 0.0) || o.frameTime > 1.0) {
                 error = "--dt needs a number of seconds above 0 and at most 1, not " + *v;
                 return std::nullopt;
             }

@@ -21,12 +21,6 @@ std::map<std::string, ScriptRunner::Command>& extraCommands() {
     return commands;
 }
 
-bool parseDouble(const std::string& s, double& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
-}
-
 bool parseInt(const std::string& s, long long& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -226,7 +220,7 @@ std::optional<std::string> ScriptRunner::check(const std::vector<std::string>& w
         if (!v) return w[1] + " is not a number, boolean or text";
         if (auto* d = std::get_if<double>(&*v)) {
             double want = 0;
-            if (!parseDouble(rest, want)) return "not a number: " + rest;
+            if (!parseDecimal(rest, want)) return "not a number: " + rest;
             holds = std::abs(*d - want) <= 0.0001;
         } else if (auto* b = std::get_if<bool>(&*v)) {
             if (rest != "true" && rest != "false") return "not a boolean: " + rest;
@@ -253,7 +247,7 @@ std::optional<std::string> ScriptRunner::check(const std::vector<std::string>& w
     }
     if (what == "timescale") {
         double want = 0;
-        if (w.size() != 2 || !parseDouble(w[1], want)) return "timescale needs a number";
+        if (w.size() != 2 || !parseDecimal(w[1], want)) return "timescale needs a number";
         holds = std::abs(engine_.timeScale() - want) <= 1e-9;
         return holds ? std::nullopt : fail(w[1], formatNumber(engine_.timeScale()));
     }
@@ -278,7 +272,7 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
     const std::string& cmd = w[0];
     auto need = [&](std::size_t n) { return w.size() == n + 1; };
     auto number = [&](const std::string& s, double& out) {
-        return parseDouble(s, out) && std::isfinite(out) && out >= 0;
+        return parseDecimal(s, out) && std::isfinite(out) && out >= 0;
     };
     if (cmd == "scene") {
         if (!need(1)) return "scene needs a name";
@@ -348,7 +342,7 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
     }
     if (cmd == "drive") {
         double throttle = 0, steer = 0, s = 0;
-        if (!need(3) || !parseDouble(w[1], throttle) || !parseDouble(w[2], steer) ||
+        if (!need(3) || !parseDecimal(w[1], throttle) || !parseDecimal(w[2], steer) ||
             !number(w[3], s) || std::abs(throttle) > 1 || std::abs(steer) > 1)
             return "drive needs THROTTLE and STEER in -1..1 and seconds";
         engine_.input().setAxis(axes::Throttle, float(throttle));
@@ -392,7 +386,7 @@ std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>&
             value = rest == "true";
         else if (parseInt(rest, whole))
             value = whole;
-        else if (parseDouble(rest, number))
+        else if (parseDecimal(rest, number))
             value = number;
         struct NoRefs : RefResolver {
             Object* resolve(const std::string&) override { throw FieldError("no references"); }

@@ -1,54 +1,11 @@
 #include "platform/Links.h"
 
 #include "platform/Log.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <vector>
-
-extern char** environ;
+#include "platform/host/Host.h"
 
 namespace furrow {
 
 namespace {
-
-std::vector<pid_t>& children() {
-    static std::vector<pid_t> pids;
-    return pids;
-}
-
-// xdg-open hands the page to the browser and ends; collect the ones that did.
-void reapChildren() {
-    auto& pids = children();
-    std::erase_if(pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-bool spawnXdgOpen(const std::string& address) {
-    reapChildren();
-    if (!haveDisplay()) {
-        logLine("No display to open " + address + " on");
-        return false;
-    }
-    std::string program = "xdg-open";
-    std::string argument = address;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-    if (error != 0) {
-        logLine("Cannot start xdg-open for " + address + ": " + std::strerror(error));
-        return false;
-    }
-    children().push_back(pid);
-    return true;
-}
 
 // The address as a log can show it: one line, control characters as "?".
 std::string printable(std::string_view text) {
@@ -59,7 +16,7 @@ std::string printable(std::string_view text) {
 }
 
 LinkOpener& opener() {
-    static LinkOpener current = spawnXdgOpen;
+    static LinkOpener current = host::openPage;
     return current;
 }
 
@@ -89,7 +46,7 @@ bool openLink(const std::string& address) {
 }
 
 void setLinkOpener(LinkOpener replacement) {
-    opener() = replacement ? std::move(replacement) : LinkOpener(spawnXdgOpen);
+    opener() = replacement ? std::move(replacement) : LinkOpener(host::openPage);
 }
 
 } // namespace furrow

@@ -1,8 +1,9 @@
 #pragma once
 // Opening an external page (a store page, the privacy page) in the user's
 // browser. Only https:// and file:// addresses are opened; anything else is
-// refused with a log line. The browser is started through xdg-open, without
-// a shell, with the address as its one argument.
+// refused with a log line. On the desktop the browser is started through
+// xdg-open, without a shell, with the address as its one argument; in the
+// browser the page opens in a new tab.
 
 #include <functional>
 #include <string>
@@ -17,8 +18,8 @@ bool isOpenableAddress(std::string_view address);
 // Opens the address; false when it was refused or could not be handed over.
 bool openLink(const std::string& address);
 
-// Hands an accepted address to the desktop. The default starts xdg-open when
-// there is a display to open it on; tests put a recorder here. An empty
+// Hands an accepted address on. The default is the platform's (xdg-open when
+// there is a display to open it on, a new tab in the browser); tests put a recorder here. An empty
 // function brings the default back.
 using LinkOpener = std::function<bool(const std::string& address)>;
 void setLinkOpener(LinkOpener opener);

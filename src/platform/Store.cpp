@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/UserDirs.h"
+#include "platform/host/Host.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -508,6 +509,7 @@ void FileStore::commit() {
             run(db, upsert_.get());
         }
         run(db, commit_.get());
+        host::storeSaved();
         pending_.clear();
         if (!saveError_.empty()) logLine("progress store " + path_.string() + " is saved again");
         saveError_.clear();

@@ -10,6 +10,22 @@
 // this process grows beyond the given size and writes past it fail.
 
 #include <csignal>
+#include <stdexcept>
+#include <sys/resource.h>
+
+#ifdef __EMSCRIPTEN__
+// Node's file system has neither rights nor limits to take away: the tests
+// that need them are skipped there by name (web/node-skips.txt).
+namespace furrow::test {
+struct HonourFileModes {
+    HonourFileModes() { throw std::runtime_error("no file rights to give up in Node"); }
+};
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t) { throw std::runtime_error("no file size limit in Node"); }
+};
+} // namespace furrow::test
+#else
+
 #include <linux/capability.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -65,3 +81,5 @@ class FileSizeLimit {
 };
 
 } // namespace furrow::test
+
+#endif

@@ -32,14 +32,17 @@ const nlohmann::json* member(const nlohmann::json& j, const char* key) {
 
 void checkKeys(const nlohmann::json& j, std::initializer_list<const char*> keys) {
     if (!j.is_object()) typeError(j, "an object {...}");
-    for (auto& [key, _] : j.items())
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
             throw FieldError("unknown key \"" + key + "\"");
+    }
 }
 
 PoseValues loadPoseValues(const nlohmann::json& j, std::initializer_list<const char*> allowed) {
     if (!j.is_object()) typeError(j, "a pose {\"position\", \"rotation\", \"scale\"}");
-    for (auto& [key, _] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         bool known =
             key == "position" || key == "rotation" || key == "scale" ||
             std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; });

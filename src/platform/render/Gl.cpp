@@ -1,7 +1,10 @@
 #include "platform/render/Gl.h"
 
+#include "platform/host/Host.h"
+
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace furrow::gl {
@@ -53,9 +56,17 @@ Renderbuffer makeRenderbuffer() {
 
 namespace {
 
+// Shaders are written in the desktop's GLSL; their version line is the
+// platform's, which in the browser brings the precisions too.
+constexpr std::string_view kDesktopVersion = "#version 330 core\n";
+
 GLuint compile(const char* name, GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    std::string text = source;
+    if (text.starts_with(kDesktopVersion))
+        text.replace(0, kDesktopVersion.size(), host::shaderHeader());
+    const char* lines = text.c_str();
+    glShaderSource(shader, 1, &lines, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -57,7 +57,9 @@ void loadMaterial(Material& m, const nlohmann::json& j) {
 
 void loadModelPart(ModelPart& p, const nlohmann::json& j) {
     if (!j.is_object()) typeError(j, "a model part {\"shape\": ..., \"size\": ...}");
-    for (const auto& [key, v] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& v = item.value();
         if (key == "shape") {
             keyed(key, [&] {
                 if (!shapeFromName(loadString(v), p.shape))

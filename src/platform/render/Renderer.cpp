@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/Log.h"
+#include "platform/host/Host.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Particles.h"
@@ -121,8 +122,8 @@ Renderer::Renderer(Engine& engine, Vec2 targetSize, RenderSettings settings)
     shadowMap_ = gl::makeTexture();
     glBindTexture(GL_TEXTURE_2D, shadowMap_.id());
     const int s = std::max(256, settings_.shadowMapSize);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -132,7 +133,8 @@ Renderer::Renderer(Engine& engine, Vec2 targetSize, RenderSettings settings)
     shadowTarget_ = gl::makeFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget_.id());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.id(), 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     settings_.shadowMapSize = s;
@@ -146,8 +148,7 @@ Renderer::Renderer(Engine& engine, Vec2 targetSize, RenderSettings settings)
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int samples = settings_.samples;
     if (samples < 0) {
-        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const std::string renderer = name ? name : "";
+        const std::string renderer = host::rendererName();
         const bool software = renderer.find("llvmpipe") != std::string::npos ||
                               renderer.find("softpipe") != std::string::npos ||
                               renderer.find("SwiftShader") != std::string::npos;
@@ -256,7 +257,7 @@ void Renderer::ensureMeshes() {
         }
 }
 
-void Renderer::submitInstances(std::vector<std::vector<InstanceData>>& buckets, bool shadow) {
+void Renderer::submitInstances(std::vector<std::vector<InstanceData>>& buckets) {
     std::size_t total = 0;
     for (const auto& b : buckets)
         total += b.size();
@@ -277,8 +278,10 @@ void Renderer::submitInstances(std::vector<std::vector<InstanceData>>& buckets, 
         const std::size_t n = buckets[mesh].size();
         if (n == 0) continue;
         glBindVertexArray(meshes_[mesh].vao.id());
-        const int vec4s = shadow ? 4 : kInstanceVec4s;
-        for (int i = 0; i < vec4s; ++i)
+        // Every enabled attribute gets this batch's range, the shadow pass's
+        // unused ones too: pointers left from another batch may run past the
+        // buffer, and WebGL refuses such a draw.
+        for (int i = 0; i < kInstanceVec4s; ++i)
             glVertexAttribPointer(kInstanceFirstAttribute + GLuint(i), 4, GL_FLOAT, GL_FALSE,
                                   sizeof(InstanceData),
                                   reinterpret_cast<const void*>(offset * sizeof(InstanceData) +
@@ -350,7 +353,7 @@ void Renderer::shadowPass(const View& view) {
     glPolygonOffset(2.0f, 4.0f);
     shadow_.use();
     shadow_.set("uLightViewProjection", lightViewProjection);
-    submitInstances(buckets_, true);
+    submitInstances(buckets_);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
@@ -389,7 +392,7 @@ void Renderer::drawParts(const View& view, bool transparent) {
             const PlacedPart& p = scene_.parts[index];
             buckets_[std::size_t(meshFor(view, p))].push_back(instance(p));
         }
-        submitInstances(buckets_, false);
+        submitInstances(buckets_);
         return;
     }
     // See-through parts from far to near, each in a draw of its own mesh.
@@ -408,14 +411,14 @@ void Renderer::drawParts(const View& view, bool transparent) {
         const PlacedPart& p = scene_.parts[index];
         const std::size_t mesh = std::size_t(meshFor(view, p));
         if (running && mesh != runMesh) {
-            submitInstances(buckets_, false);
+            submitInstances(buckets_);
             buckets_[runMesh].clear();
         }
         runMesh = mesh;
         running = true;
         buckets_[runMesh].push_back(instance(p));
     }
-    if (running) submitInstances(buckets_, false);
+    if (running) submitInstances(buckets_);
 }
 
 void Renderer::drawParticles(const View& view) {

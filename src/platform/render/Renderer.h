@@ -109,7 +109,7 @@ class Renderer : public System {
     void drawCamera(Camera& camera);
     void drawParts(const View& view, bool transparent);
     void drawParticles(const View& view);
-    void submitInstances(std::vector<std::vector<InstanceData>>& buckets, bool shadow);
+    void submitInstances(std::vector<std::vector<InstanceData>>& buckets);
     std::vector<UiDrawItem> overlayItems() const;
 
     Engine& engine_;

@@ -1,13 +1,14 @@
 #include "platform/sdl/Window.h"
 
+#include "platform/host/Host.h"
+
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 namespace furrow {
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
     std::unique_ptr<Window> w(new Window());
-    const bool display = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+    const bool display = host::haveDisplay();
     const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     if (!display && !driverChosen) {
         if (!settings.hidden) {
@@ -30,9 +31,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         return nullptr;
     }
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    host::requestGlContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -56,12 +55,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
-    if (epoxy_gl_version() < 33) {
-        int v = epoxy_gl_version();
-        error = "OpenGL 3.3 is needed, the display offers " + std::to_string(v / 10) + "." +
-                std::to_string(v % 10);
-        return nullptr;
-    }
+    if (!host::glUsable(error)) return nullptr;
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     w->fullscreen_ = settings.fullscreen;
     return w;

@@ -1,0 +1,82 @@
+#include "platform/Log.h"
+#include "platform/host/Host.h"
+#include "platform/render/GlApi.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace furrow::host {
+
+namespace {
+
+std::vector<pid_t>& children() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+// xdg-open hands the page to the browser and ends; collect the ones that did.
+void reapChildren() {
+    auto& pids = children();
+    std::erase_if(pids, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+} // namespace
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+void requestGlContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+bool glUsable(std::string& error) {
+    const int v = epoxy_gl_version();
+    if (v >= 33) return true;
+    error = "OpenGL 3.3 is needed, the display offers " + std::to_string(v / 10) + "." +
+            std::to_string(v % 10);
+    return false;
+}
+
+const char* shaderHeader() {
+    return "#version 330 core\n";
+}
+
+std::string rendererName() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+bool openPage(const std::string& address) {
+    reapChildren();
+    if (!haveDisplay()) {
+        logLine("No display to open " + address + " on");
+        return false;
+    }
+    std::string program = "xdg-open";
+    std::string argument = address;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        logLine("Cannot start xdg-open for " + address + ": " + std::strerror(error));
+        return false;
+    }
+    children().push_back(pid);
+    return true;
+}
+
+void storeSaved() {}
+
+} // namespace furrow::host

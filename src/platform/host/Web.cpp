@@ -1,0 +1,66 @@
+#include "platform/host/Host.h"
+#include "platform/render/GlApi.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+// The page (web/index.html) keeps progress in IndexedDB: it mounts the store's
+// folder before the game starts and copies it back when asked.
+EM_JS(void, furrowSaveProgress, (), {
+    if (Module.saveProgress) Module.saveProgress();
+});
+
+EM_JS(int, furrowOpenPage, (const char* address),
+      { return window.open(UTF8ToString(address), "_blank", "noopener") ? 1 : 0; });
+
+// Browsers give "WebKit WebGL" as the renderer; the debug extension tells the real one.
+EM_JS(char*, furrowRendererName, (), {
+    var name = "";
+    var gl = Module.ctx;
+    if (gl) {
+        var info = gl.getExtension("WEBGL_debug_renderer_info");
+        name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+    }
+    var size = lengthBytesUTF8(name) + 1;
+    var text = _malloc(size);
+    stringToUTF8(name, text, size);
+    return text;
+});
+
+namespace furrow::host {
+
+bool haveDisplay() {
+    return true;
+}
+
+void requestGlContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+}
+
+bool glUsable(std::string&) {
+    return true; // the page was built for WebGL 2 only and fails earlier without it
+}
+
+const char* shaderHeader() {
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+           "precision highp sampler2DShadow;\n";
+}
+
+std::string rendererName() {
+    char* text = furrowRendererName();
+    std::string name = text;
+    std::free(text);
+    return name;
+}
+
+bool openPage(const std::string& address) {
+    return furrowOpenPage(address.c_str()) != 0;
+}
+
+void storeSaved() {
+    furrowSaveProgress();
+}
+
+} // namespace furrow::host
