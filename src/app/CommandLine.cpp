@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/Ads.h"
+#include "platform/Math.h"
 #include "platform/Settings.h"
 #include "state/LevelCatalogue.h"
 

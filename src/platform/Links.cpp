@@ -15,8 +15,15 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+bool openOnThisPlatform(const std::string& address) {
+    std::string error;
+    if (host::openPage(address, error)) return true;
+    logLine(error);
+    return false;
+}
+
 LinkOpener& opener() {
-    static LinkOpener current = host::openPage;
+    static LinkOpener current = openOnThisPlatform;
     return current;
 }
 
@@ -46,7 +53,7 @@ bool openLink(const std::string& address) {
 }
 
 void setLinkOpener(LinkOpener replacement) {
-    opener() = replacement ? std::move(replacement) : LinkOpener(host::openPage);
+    opener() = replacement ? std::move(replacement) : LinkOpener(openOnThisPlatform);
 }
 
 } // namespace furrow

@@ -1,6 +1,5 @@
-#include "platform/Log.h"
+#include "platform/host/GlApi.h"
 #include "platform/host/Host.h"
-#include "platform/render/GlApi.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -58,19 +57,19 @@ std::string rendererName() {
     return name ? name : "";
 }
 
-bool openPage(const std::string& address) {
+bool openPage(const std::string& address, std::string& error) {
     reapChildren();
     if (!haveDisplay()) {
-        logLine("No display to open " + address + " on");
+        error = "No display to open " + address + " on";
         return false;
     }
     std::string program = "xdg-open";
     std::string argument = address;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-    if (error != 0) {
-        logLine("Cannot start xdg-open for " + address + ": " + std::strerror(error));
+    const int failed = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (failed != 0) {
+        error = "Cannot start xdg-open for " + address + ": " + std::strerror(failed);
         return false;
     }
     children().push_back(pid);

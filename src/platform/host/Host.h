@@ -17,8 +17,9 @@ bool glUsable(std::string& error);
 const char* shaderHeader();
 // The name of the GPU or software renderer, unmasked where the browser hides it.
 std::string rendererName();
-// Hands an address that passed the link checks to the browser.
-bool openPage(const std::string& address);
+// Hands an address that passed the link checks to the browser; false with
+// the reason in error when it could not.
+bool openPage(const std::string& address, std::string& error);
 // The store wrote its changes: where files vanish with the page, keep them.
 void storeSaved();
 

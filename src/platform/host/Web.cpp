@@ -1,5 +1,5 @@
+#include "platform/host/GlApi.h"
 #include "platform/host/Host.h"
-#include "platform/render/GlApi.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -55,8 +55,10 @@ std::string rendererName() {
     return name;
 }
 
-bool openPage(const std::string& address) {
-    return furrowOpenPage(address.c_str()) != 0;
+bool openPage(const std::string& address, std::string& error) {
+    if (furrowOpenPage(address.c_str())) return true;
+    error = "The browser did not open " + address;
+    return false;
 }
 
 void storeSaved() {

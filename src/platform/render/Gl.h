@@ -4,7 +4,7 @@
 
 #include "platform/Math.h"
 
-#include "platform/render/GlApi.h"
+#include "platform/host/GlApi.h"
 #include <map>
 #include <string>
 #include <utility>
