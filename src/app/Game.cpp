@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/host/Host.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdl/Paths.h"
@@ -23,6 +24,7 @@
 #include "state/StoreKeys.h"
 
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace furrow {
@@ -82,27 +84,144 @@ void applySettings(Engine& engine, SettingsFile& settings) {
     setMasterVolume(float(settings.values.masterVolume) / 100.0f);
 }
 
-int runHeadless(const Options& options, Engine& engine, FrameStats* stats) {
-    long long frames = 0;
-    auto frame = [&]() {
-        if (options.frames && frames >= *options.frames) return false;
-        if (stats) stats->begin();
-        engine.frame(options.frameTime);
-        if (stats) stats->end(frames, engine.time().fixedStepsThisFrame, 0);
-        ++frames;
-        return !engine.quitRequested();
-    };
-    if (options.scriptPath) {
-        ScriptRunner runner(engine, options.frameTime, frame);
-        return runner.runFile(*options.scriptPath);
+// One game: window, store, content, sound, the engine with its systems, and
+// the loop's own state, kept together so that a loop that returns to the
+// browser between frames finds it all again.
+class GameSession {
+  public:
+    GameSession(const Options& options, SettingsFile& settings)
+        : options_(options), settings_(settings) {}
+
+    // Sets everything up as the options say; 0, or the code to exit with.
+    int start();
+    // One frame of play; false once the game is over.
+    bool frame();
+    // Plays the options' script, or the frames, to the end.
+    int run();
+    // The run's exit code, the store settled and the autopilot's result told.
+    int finish(int code);
+    int playedCode() const { return windowed_ ? windowed_->exitCode() : engine_->exitCode(); }
+    bool hasWindow() const { return window_ != nullptr; }
+
+  private:
+    const Options& options_;
+    SettingsFile& settings_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<FrameStats> stats_;
+    std::unique_ptr<Content> content_;
+    // Made before the engine so that sounds still playing outlive it.
+    std::optional<AudioSystem> audio_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<WindowedGame> windowed_;
+    long long frames_ = 0;
+};
+
+int GameSession::start() {
+    // The window comes first: without a display there is nothing else to set up.
+    if (!options_.headless) {
+        WindowSettings settings;
+        settings.width = options_.width;
+        settings.height = options_.height;
+        settings.fullscreen = options_.fullscreen;
+        settings.vsync = options_.vsync;
+        settings.hidden = options_.screenshotPath.has_value(); // a picture needs no display
+        std::string error;
+        window_ = Window::open(settings, error);
+        if (!window_) {
+            std::cerr << "furrow: " << error << " (run with --headless to play without a window)\n";
+            return 2;
+        }
     }
-    if (!options.frames && !options.autoplay) {
+    try {
+        store_ = openStore(options_);
+    } catch (const std::exception& e) {
+        std::cerr << "furrow: " << e.what() << "\n";
+        return 2;
+    }
+    if (options_.statsPath) {
+        std::string error;
+        stats_ = FrameStats::open(*options_.statsPath, error);
+        if (!stats_) {
+            std::cerr << "furrow: " << error << "\n";
+            return 2;
+        }
+    }
+    content_ = std::make_unique<Content>(findContentDir(options_));
+    // Headless runs stay silent and skip making the clips.
+    if (window_) {
+        audio_.emplace(gameSounds());
+        audio_->openDevice();
+    }
+    std::vector<std::string> list = content_->sceneList();
+    if (list.empty()) throw LoadError("scenes.json lists no scene");
+    engine_ = std::make_unique<Engine>(
+        *store_, [this](const std::string& name) { return content_->loadScene(name); }, list);
+    engine_->setContentDir(content_->dir());
+    applySettings(*engine_, settings_);
+    // Input routing first: a press reaches the UI before anything reacts to it.
+    ui_ = std::make_unique<UiSystem>(*engine_);
+    addStoreNotice(*engine_);
+    physics_ = std::make_unique<PhysicsWorld>(*engine_);
+    navigation_ = std::make_unique<Navigation>(*engine_);
+    if (audio_) engine_->addSystem(*audio_);
+    autopilot_ = std::make_unique<Autopilot>(*engine_);
+    addAutoplayCommand();
+    std::string first = options_.scene ? *options_.scene : list.front();
+    if (options_.level) {
+        store_->setInt(keys::Levelno, *options_.level);
+        store_->setInt(keys::Truck_No, options_.vehicle);
+        Menu::levelnum = *options_.level; // as the level list would have set it
+        first = "GamePlay";
+    }
+    if (options_.autoplay) {
+        autopilot_->setEnabled(true);
+        autopilot_->setQuitWhenDecided(true);
+    }
+    engine_->loadSceneNow(first);
+    if (window_) {
+        try {
+            windowed_ = std::make_unique<WindowedGame>(options_, *engine_, *window_, stats_.get());
+        } catch (const std::exception& e) {
+            std::cerr << "furrow: cannot draw: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+bool GameSession::frame() {
+    if (windowed_) return windowed_->frame();
+    if (options_.frames && frames_ >= *options_.frames) return false;
+    if (stats_) stats_->begin();
+    engine_->frame(options_.frameTime);
+    if (stats_) stats_->end(frames_, engine_->time().fixedStepsThisFrame, 0);
+    ++frames_;
+    return !engine_->quitRequested();
+}
+
+int GameSession::run() {
+    if (options_.scriptPath) {
+        if (windowed_) return windowed_->runScript();
+        ScriptRunner runner(*engine_, options_.frameTime, [this] { return frame(); });
+        return runner.runFile(*options_.scriptPath);
+    }
+    if (!windowed_ && !options_.frames && !options_.autoplay) {
         logLine("A headless run needs --frames N or --script FILE to know when to stop");
         return 2;
     }
     while (frame()) {
     }
-    return engine.exitCode();
+    return playedCode();
+}
+
+int GameSession::finish(int code) {
+    if (options_.autoplay) std::cout << autopilot_->resultLine() << std::endl;
+    return settleStore(*store_, code);
 }
 
 } // namespace
@@ -119,77 +238,16 @@ int runGame(const Options& options, SettingsFile& settings) {
         std::cerr << "furrow: --screenshot needs a window; leave out --headless\n";
         return 2;
     }
-    // The window comes first: without a display there is nothing else to set up.
-    std::unique_ptr<Window> window;
-    if (!options.headless) {
-        WindowSettings settings;
-        settings.width = options.width;
-        settings.height = options.height;
-        settings.fullscreen = options.fullscreen;
-        settings.vsync = options.vsync;
-        settings.hidden = options.screenshotPath.has_value(); // a picture needs no display
-        std::string error;
-        window = Window::open(settings, error);
-        if (!window) {
-            std::cerr << "furrow: " << error << " (run with --headless to play without a window)\n";
-            return 2;
-        }
-    }
-    std::unique_ptr<Store> store;
+    // Shared with the browser's frames, which may outlive this call.
+    auto session = std::make_shared<GameSession>(options, settings);
     try {
-        store = openStore(options);
-    } catch (const std::exception& e) {
-        std::cerr << "furrow: " << e.what() << "\n";
-        return 2;
-    }
-    std::unique_ptr<FrameStats> stats;
-    if (options.statsPath) {
-        std::string error;
-        stats = FrameStats::open(*options.statsPath, error);
-        if (!stats) {
-            std::cerr << "furrow: " << error << "\n";
-            return 2;
-        }
-    }
-    Content content(findContentDir(options));
-    // Made before the engine so that sounds still playing outlive it. Headless
-    // runs stay silent and skip making the clips.
-    std::optional<AudioSystem> audio;
-    if (window) {
-        audio.emplace(gameSounds());
-        audio->openDevice();
-    }
-    try {
-        std::vector<std::string> list = content.sceneList();
-        if (list.empty()) throw LoadError("scenes.json lists no scene");
-        Engine engine(
-            *store, [&](const std::string& name) { return content.loadScene(name); }, list);
-        engine.setContentDir(content.dir());
-        applySettings(engine, settings);
-        // Input routing first: a press reaches the UI before anything reacts to it.
-        UiSystem ui(engine);
-        addStoreNotice(engine);
-        PhysicsWorld physics(engine);
-        Navigation navigation(engine);
-        if (audio) engine.addSystem(*audio);
-        Autopilot autopilot(engine);
-        addAutoplayCommand();
-        std::string first = options.scene ? *options.scene : list.front();
-        if (options.level) {
-            store->setInt(keys::Levelno, *options.level);
-            store->setInt(keys::Truck_No, options.vehicle);
-            Menu::levelnum = *options.level; // as the level list would have set it
-            first = "GamePlay";
-        }
-        if (options.autoplay) {
-            autopilot.setEnabled(true);
-            autopilot.setQuitWhenDecided(true);
-        }
-        engine.loadSceneNow(first);
-        const int code = window ? runWindowed(options, engine, *window, stats.get())
-                                : runHeadless(options, engine, stats.get());
-        if (options.autoplay) std::cout << autopilot.resultLine() << std::endl;
-        return settleStore(*store, code);
+        if (const int code = session->start()) return code;
+        // Played frame by frame as the platform paces them: a window's play
+        // without a script, the one kind the browser shows.
+        if (session->hasWindow() && !options.scriptPath)
+            return host::runFrames([session] { return session->frame(); },
+                                   [session] { return session->finish(session->playedCode()); });
+        return session->finish(session->run());
     } catch (const LoadError& e) {
         logLine(std::string("Cannot load the game: ") + e.what());
         return 3;

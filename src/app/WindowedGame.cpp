@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/host/Host.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/Events.h"
@@ -23,8 +24,6 @@
 namespace furrow {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The game never reads the clock: a long stall (a dragged window, a
 // debugger) counts as a tenth of a second at most.
@@ -58,96 +57,88 @@ void focusChanged(Engine& engine, bool focused) {
     if (GameManager* level = GameManager::instance.get()) level->GameManger_Function("Pause");
 }
 
-int runWindowed(const Options& options, Engine& engine, Window& window, FrameStats* stats) {
-    std::unique_ptr<Renderer> renderer;
-    try {
-        const Settings& chosen = engine.settings().values;
-        RenderSettings drawing;
-        drawing.smoothEdges = chosen.smoothEdges;
-        drawing.shadowMapSize = chosen.shadowMapSize;
-        renderer = std::make_unique<Renderer>(engine, window.pixelSize(), drawing);
-    } catch (const std::exception& e) {
-        std::cerr << "furrow: cannot draw: " << e.what() << "\n";
-        return 2;
+WindowedGame::WindowedGame(const Options& options, Engine& engine, Window& window,
+                           FrameStats* stats)
+    : options_(options), engine_(engine), window_(window), stats_(stats),
+      fixedFrames_(options.scriptPath || options.screenshotPath),
+      frameLimit_(options.screenshotPath && !options.frames && !options.scriptPath
+                      ? std::optional<long long>(1)
+                      : options.frames) {
+    const Settings& chosen = engine.settings().values;
+    RenderSettings drawing;
+    drawing.smoothEdges = chosen.smoothEdges;
+    drawing.shadowMapSize = chosen.shadowMapSize;
+    renderer_ = std::make_unique<Renderer>(engine, window.pixelSize(), drawing);
+    renderer_->setUiSource(collectUiDrawList);
+    pump_ = std::make_unique<EventPump>(window, engine.input());
+    toast_ = &addToast(engine);
+    window.onFocusChanged = [&engine](bool focused) { focusChanged(engine, focused); };
+    last_ = Clock::now();
+}
+
+WindowedGame::~WindowedGame() {
+    window_.onFocusChanged = nullptr;
+}
+
+bool WindowedGame::frame() {
+    if (frameLimit_ && frames_ >= *frameLimit_) return false;
+    const Clock::time_point start = Clock::now();
+    if (stats_) stats_->begin();
+    const double measured = std::chrono::duration<double>(start - last_).count();
+    last_ = start;
+
+    WindowRequests requests = pump_->poll();
+    if (requests.quit) {
+        engine_.quit(0);
+        return false;
     }
-    renderer->setUiSource(collectUiDrawList);
-    EventPump pump(window, engine.input());
-    Toast& toast = addToast(engine);
-    window.onFocusChanged = [&](bool focused) { focusChanged(engine, focused); };
+    if (requests.toggleFullscreen) window_.toggleFullscreen();
+    if (requests.toggleOverlay) renderer_->setOverlay(!renderer_->overlay());
+    const bool finalShot =
+        options_.screenshotPath && (shootNow_ || (frameLimit_ && frames_ + 1 == *frameLimit_));
+    if (requests.screenshot || finalShot) renderer_->requestCapture();
+    renderer_->setTargetSize(window_.pixelSize());
 
-    // Scripts and screenshots replay exactly: the fixed frame time, no pacing.
-    const bool fixedFrames = options.scriptPath || options.screenshotPath;
-    // A screenshot alone shows the first frame; after a script, its last one.
-    const std::optional<long long> frameLimit =
-        options.screenshotPath && !options.frames && !options.scriptPath
-            ? std::optional<long long>(1)
-            : options.frames;
-    long long frames = 0;
-    bool screenshotFailed = false;
-    bool shotTaken = false;
-    bool shootNow = false;
-    Clock::time_point last = Clock::now();
+    const double dt = fixedFrames_   ? options_.frameTime
+                      : frames_ == 0 ? 1.0 / 60.0
+                                     : std::clamp(measured, 0.0, kLongestFrame);
+    engine_.frame(dt);
+    ++frames_;
 
-    auto frame = [&]() {
-        if (frameLimit && frames >= *frameLimit) return false;
-        const Clock::time_point start = Clock::now();
-        if (stats) stats->begin();
-        const double measured = std::chrono::duration<double>(start - last).count();
-        last = start;
-
-        WindowRequests requests = pump.poll();
-        if (requests.quit) {
-            engine.quit(0);
-            return false;
+    if (std::optional<Picture> picture = renderer_->takeCapture()) {
+        if (finalShot) {
+            screenshotFailed_ = !save(*picture, *options_.screenshotPath);
+            shotTaken_ = true;
+        } else {
+            saveScreenshot(*picture, *toast_);
         }
-        if (requests.toggleFullscreen) window.toggleFullscreen();
-        if (requests.toggleOverlay) renderer->setOverlay(!renderer->overlay());
-        const bool finalShot =
-            options.screenshotPath && (shootNow || (frameLimit && frames + 1 == *frameLimit));
-        if (requests.screenshot || finalShot) renderer->requestCapture();
-        renderer->setTargetSize(window.pixelSize());
-
-        const double dt = fixedFrames   ? options.frameTime
-                          : frames == 0 ? 1.0 / 60.0
-                                        : std::clamp(measured, 0.0, kLongestFrame);
-        engine.frame(dt);
-        ++frames;
-
-        if (std::optional<Picture> picture = renderer->takeCapture()) {
-            if (finalShot) {
-                screenshotFailed = !save(*picture, *options.screenshotPath);
-                shotTaken = true;
-            } else {
-                saveScreenshot(*picture, toast);
-            }
-        }
-        window.present();
-        if (stats)
-            stats->end(frames, engine.time().fixedStepsThisFrame, renderer->stats().drawCalls);
-
-        if (!fixedFrames && options.maxFps > 0) {
-            const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                         std::chrono::duration<double>(1.0 / options.maxFps));
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
-            if (left.count() > 0) SDL_Delay(Uint32(left.count()));
-        }
-        return !engine.quitRequested();
-    };
-
-    if (options.scriptPath) {
-        ScriptRunner runner(engine, options.frameTime, frame);
-        const int code = runner.runFile(*options.scriptPath);
-        if (options.screenshotPath && !shotTaken) {
-            shootNow = true;
-            frame();
-        }
-        return screenshotFailed ? 2 : code;
     }
-    while (frame()) {
+    window_.present();
+    if (stats_)
+        stats_->end(frames_, engine_.time().fixedStepsThisFrame, renderer_->stats().drawCalls);
+
+    // The browser paces frames itself and a wait there would stall the page.
+    if (!fixedFrames_ && options_.maxFps > 0 && host::mayWaitBetweenFrames()) {
+        const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(1.0 / options_.maxFps));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+        if (left.count() > 0) SDL_Delay(Uint32(left.count()));
     }
-    if (screenshotFailed) return 2;
-    return engine.exitCode();
+    return !engine_.quitRequested();
+}
+
+int WindowedGame::runScript() {
+    ScriptRunner runner(engine_, options_.frameTime, [this] { return frame(); });
+    const int code = runner.runFile(*options_.scriptPath);
+    if (options_.screenshotPath && !shotTaken_) {
+        shootNow_ = true;
+        frame();
+    }
+    return screenshotFailed_ ? 2 : code;
+}
+
+int WindowedGame::exitCode() const {
+    return screenshotFailed_ ? 2 : engine_.exitCode();
 }
 
 } // namespace furrow

@@ -4,17 +4,57 @@
 
 #include "app/CommandLine.h"
 
+#include <chrono>
+#include <memory>
+#include <optional>
+
 namespace furrow {
 
 class Engine;
+class EventPump;
 class FrameStats;
+class Renderer;
+class Toast;
 class Window;
 
-// Runs until the game quits, the window closes, the frames run out or the
-// script ends; returns the exit code. The engine's scene is already loaded.
-// stats, when given, gets a row for every frame.
-int runWindowed(const Options& options, Engine& engine, Window& window,
-                FrameStats* stats = nullptr);
+class WindowedGame {
+  public:
+    // Draws into the window; throws when the renderer cannot be made. The
+    // engine's scene is already loaded. stats, when given, gets a row for
+    // every frame.
+    WindowedGame(const Options& options, Engine& engine, Window& window,
+                 FrameStats* stats = nullptr);
+    ~WindowedGame();
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    // One frame; false once the game quits, the window closes or the frames run out.
+    bool frame();
+    // Plays the options' script to its end; returns its exit code.
+    int runScript();
+    // The code of a run that played its frames.
+    int exitCode() const;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    const Options& options_;
+    Engine& engine_;
+    Window& window_;
+    FrameStats* stats_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<EventPump> pump_;
+    Toast* toast_ = nullptr;
+    // Scripts and screenshots replay exactly: the fixed frame time, no pacing.
+    const bool fixedFrames_;
+    // A screenshot alone shows the first frame; after a script, its last one.
+    const std::optional<long long> frameLimit_;
+    long long frames_ = 0;
+    bool screenshotFailed_ = false;
+    bool shotTaken_ = false;
+    bool shootNow_ = false;
+    Clock::time_point last_;
+};
 
 // Store key of the setting "keep playing when the window loses focus" (1);
 // missing or 0, leaving the window pauses a level as its pause button does.

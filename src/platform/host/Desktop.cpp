@@ -76,6 +76,16 @@ bool openPage(const std::string& address, std::string& error) {
     return true;
 }
 
+int runFrames(std::function<bool()> frame, std::function<int()> finish) {
+    while (frame()) {
+    }
+    return finish();
+}
+
+bool mayWaitBetweenFrames() {
+    return true;
+}
+
 void storeSaved() {}
 
 } // namespace furrow::host

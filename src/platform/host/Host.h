@@ -3,6 +3,7 @@
 // its own (Desktop.cpp, Web.cpp) that the build picks. The game above these
 // calls is the same on both.
 
+#include <functional>
 #include <string>
 
 namespace furrow::host {
@@ -20,6 +21,12 @@ std::string rendererName();
 // Hands an address that passed the link checks to the browser; false with
 // the reason in error when it could not.
 bool openPage(const std::string& address, std::string& error);
+// Plays frames until frame() says the game is over, then returns finish()'s
+// code. The desktop loops here; the browser draws a frame at each of its
+// animation frames, so this returns 0 at once and finish() runs later.
+int runFrames(std::function<bool()> frame, std::function<int()> finish);
+// Whether the game may sleep to keep to its frame-rate cap.
+bool mayWaitBetweenFrames();
 // The store wrote its changes: where files vanish with the page, keep them.
 void storeSaved();
 

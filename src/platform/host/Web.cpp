@@ -61,6 +61,35 @@ bool openPage(const std::string& address, std::string& error) {
     return false;
 }
 
+namespace {
+
+struct Frames {
+    std::function<bool()> frame;
+    std::function<int()> finish;
+};
+
+void browserFrame(void* data) {
+    auto* frames = static_cast<Frames*>(data);
+    if (frames->frame()) return;
+    emscripten_cancel_main_loop();
+    const int code = frames->finish();
+    delete frames;
+    emscripten_force_exit(code);
+}
+
+} // namespace
+
+int runFrames(std::function<bool()> frame, std::function<int()> finish) {
+    // Kept until the game ends: the page outlives the call that started it.
+    auto* frames = new Frames{std::move(frame), std::move(finish)};
+    emscripten_set_main_loop_arg(browserFrame, frames, 0, false);
+    return 0;
+}
+
+bool mayWaitBetweenFrames() {
+    return false;
+}
+
 void storeSaved() {
     furrowSaveProgress();
 }
