@@ -6,6 +6,7 @@
 #include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioControl.h"
+#include "platform/host/Host.h"
 #include "platform/ui/Ui.h"
 #include "state/LevelCatalogue.h"
 #include "state/StoreKeys.h"
@@ -46,6 +47,10 @@ void raiseTier(std::int32_t tier, std::int32_t threshold) {
 // ---------------------------------------------------------------- creation and start-up
 
 void Menu::awake() {
+    // A browser tab is closed by the browser, never by the game.
+    if (!host::canQuit())
+        if (Object* exitButton = Engine::current().scene().find("Canvas/MainMenu/Exit"))
+            exitButton->setActive(false);
     Engine::current().setTimeScale(1.0);
     setAudioPaused(false);
     Store& s = store();

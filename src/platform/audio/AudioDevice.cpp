@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/Log.h"
+#include "platform/host/Host.h"
 
 #include <SDL.h>
 #include <string>
@@ -10,7 +11,6 @@ namespace furrow {
 namespace {
 
 constexpr int kChannels = 2;
-constexpr int kBufferFrames = 1024; // about 21 ms: no underruns, little lag
 
 // Runs on SDL's audio thread.
 void SDLCALL feed(void* mixer, Uint8* stream, int bytes) {
@@ -35,7 +35,7 @@ AudioDevice::AudioDevice(Mixer& mixer) {
     want.freq = kClipSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = kChannels;
-    want.samples = kBufferFrames;
+    want.samples = Uint16(host::audioBufferFrames());
     want.callback = feed;
     want.userdata = &mixer;
     // No format changes allowed: SDL converts for devices that want others.

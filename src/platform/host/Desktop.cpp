@@ -76,6 +76,14 @@ bool openPage(const std::string& address, std::string& error) {
     return true;
 }
 
+int audioBufferFrames() {
+    return 1024; // about 21 ms: no underruns, little lag
+}
+
+bool canQuit() {
+    return true;
+}
+
 int runFrames(std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {
     }

@@ -21,6 +21,10 @@ std::string rendererName();
 // Hands an address that passed the link checks to the browser; false with
 // the reason in error when it could not.
 bool openPage(const std::string& address, std::string& error);
+// Frames of sound handed to the device at a time.
+int audioBufferFrames();
+// Whether the game may end itself (an Exit button): not in a browser tab.
+bool canQuit();
 // Plays frames until frame() says the game is over, then returns finish()'s
 // code. The desktop loops here; the browser draws a frame at each of its
 // animation frames, so this returns 0 at once and finish() runs later.

@@ -79,6 +79,14 @@ void browserFrame(void* data) {
 
 } // namespace
 
+int audioBufferFrames() {
+    return 4096; // a phone's browser fills it between frames: 85 ms, never short
+}
+
+bool canQuit() {
+    return false;
+}
+
 int runFrames(std::function<bool()> frame, std::function<int()> finish) {
     // Kept until the game ends: the page outlives the call that started it.
     auto* frames = new Frames{std::move(frame), std::move(finish)};
