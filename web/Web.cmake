@@ -50,13 +50,19 @@ foreach(shard RANGE ${last})
       ${shard} ${FURROW_SHARDS})
 endforeach()
 
-# Whole runs in wasm, as the desktop plays them.
+# Whole runs in wasm, as the desktop plays them; the skip list's scripts
+# are shown disabled.
+file(STRINGS ${CMAKE_SOURCE_DIR}/web/node-skips.txt skipped_scripts REGEX "^script/")
+list(TRANSFORM skipped_scripts REPLACE " *#.*" "")
 file(GLOB_RECURSE SCRIPT_TESTS CONFIGURE_DEPENDS tests/scripts/*.script)
 foreach(script ${SCRIPT_TESTS})
   file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR}/tests/scripts ${script})
   add_test(NAME wasm/script/${name}
     COMMAND ${FURROW_NODE} ${CMAKE_BINARY_DIR}/furrow.js --headless --store :memory:
       --content ${CMAKE_SOURCE_DIR}/content --script ${script})
+  if("script/${name}" IN_LIST skipped_scripts)
+    set_tests_properties(wasm/script/${name} PROPERTIES DISABLED TRUE)
+  endif()
 endforeach()
 
 # The autopilot's results on every level, against the desktop build's.

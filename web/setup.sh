@@ -117,6 +117,11 @@ done
 took=$(($(date +%s) - start))
 ((took > 2)) && echo "Web libraries ready in ${took}s"
 
+# The page's test drives Debian's Chromium through playwright-core.
+if [ ! -d "$out/node_modules/playwright-core" ]; then
+  npm install --no-save --no-audit --no-fund --prefix "$out" playwright-core@1 >/dev/null
+fi
+
 # Emscripten's own JavaScript tools need acorn at -O2.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 build_type=${FURROW_BUILD_TYPE:-Release}
