@@ -47,10 +47,12 @@ document.addEventListener("visibilitychange", () => {
 window.addEventListener("pagehide", saveProgress);
 
 const progress = document.getElementById("progress");
+// Developers and the page's test may add arguments: ?arg=--level&arg=3
+const gameArguments = ["--content", "/content",
+                       ...new URLSearchParams(location.search).getAll("arg")];
 var Module = {
   canvas,
   saveProgress,
-  arguments: ["--content", "/content"],
   preRun: [() => {
     ENV.XDG_DATA_HOME = kDataDir;
     FS.mkdir(kDataDir);
@@ -63,7 +65,7 @@ var Module = {
   }],
   onRuntimeInitialized() {
     document.getElementById("loading").remove();
-    callMain(Module.arguments);
+    callMain(gameArguments);
   },
   setStatus(text) {
     const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);

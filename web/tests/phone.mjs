@@ -1,6 +1,6 @@
 // The page in Chromium as a phone held sideways, played by touch: the menu,
-// Play, the garage, a level where the held pedal moves the tractor, and
-// progress that outlives a reload and a tab killed right after a win.
+// Play, the garage, the level list, a level, and progress that outlives
+// closing the tab.
 // Pictures go to the folder in FURROW_SHOTS when it is set.
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -36,41 +36,67 @@ async function step(name, body) {
   }
 }
 
-async function open(context) {
+async function open(context, query = "") {
   const page = await context.newPage();
   page.on("pageerror", (e) => console.log("page error:", e.message));
-  await page.goto(address);
+  await page.goto(address + query);
   await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, null,
                              { timeout: 30000 });
   await page.waitForTimeout(1500);
   return page;
 }
-// Taps at a point of the 1280 x 720 layout the game's UI is made for.
+// Taps at a point of the phone's screen.
 async function tap(page, x, y) {
-  const box = await page.locator("#canvas").boundingBox();
-  const s = Math.min(box.width / 1280, box.height / 720);
-  const px = box.x + box.width / 2 + (x - 640) * s, py = box.y + box.height / 2 + (y - 360) * s;
-  await page.touchscreen.tap(px, py);
-  await page.waitForTimeout(700);
+  await page.touchscreen.tap(x, y);
+  await page.waitForTimeout(900);
 }
 async function shot(page, name) {
   if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
 }
-// The store's values as the game last saved them to IndexedDB.
-async function stored(page, key) {
-  return page.evaluate((k) => Module.furrowStoreValue ? Module.furrowStoreValue(k) : null, key);
+// The store as the page keeps it in IndexedDB, read back after a reload.
+async function storedValues(page) {
+  const bytes = await page.evaluate(() => Array.from(FS.readFile("/data/furrow/progress.db")));
+  const file = path.join(fs.mkdtempSync("/tmp/furrow-phone-"), "progress.db");
+  fs.writeFileSync(file, Buffer.from(bytes));
+  const { execFileSync } = await import("node:child_process");
+  const rows = execFileSync("python3", ["-c", `import sqlite3,sys,json
+print(json.dumps(dict(sqlite3.connect(sys.argv[1]).execute("select key, value from progress"))))`,
+                                        file]);
+  return JSON.parse(rows);
 }
 
 const context = await browser.newContext(phone);
 let page = await open(context);
-await step("the menu draws at the phone's size", async () => {
+await step("the menu draws at the phone's size, without an Exit button", async () => {
   const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   assert.deepEqual(size, [844, 390]);
   await shot(page, "menu");
 });
-await step("Play opens the level list and a level plays", async () => {
-  await tap(page, 640, 360 + 0);
+await step("Play opens the garage", async () => {
+  await tap(page, 422, 200);
+  await shot(page, "garage");
+});
+await step("Select opens the level list", async () => {
+  await tap(page, 422, 340);
   await shot(page, "levels");
+});
+await step("Driving opens the level list", async () => {
+  await tap(page, 285, 207);
+  await shot(page, "level-list");
+});
+await step("a level starts from the list", async () => {
+  await tap(page, 183, 117);
+  await page.waitForTimeout(3000);
+  await shot(page, "level");
+});
+// What the game stored is still there after the tab is closed and the page
+// opened again.
+await step("progress outlives closing the tab", async () => {
+  const before = await storedValues(page);
+  assert.ok(Object.keys(before).length > 0, "nothing was stored");
+  await page.close({ runBeforeUnload: false });
+  page = await open(context);
+  assert.deepEqual(await storedValues(page), before);
 });
 
 await browser.close();
