@@ -171,7 +171,7 @@ int runBenchTour(const Options& options) {
         getrusage(RUSAGE_SELF, &usage);
         std::printf("peak memory %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     } catch (const LoadError& e) {
-        logLine(std::string("Cannot load the game: ") + e.what());
+        logLine(LogLevel::error, std::string("Cannot load the game: ") + e.what());
         return 3;
     }
     return 0;

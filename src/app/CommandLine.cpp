@@ -40,6 +40,8 @@ const char* usageText() {
            "  --help             show this text\n"
            "  --version          show the version\n"
            "  --headless         run without a window, sound or GL, at a fixed frame time\n"
+           "  --verbose          show every log line on the terminal, not only warnings\n"
+           "                     and errors\n"
            "  --dt SECONDS       frame time of a headless run (default 1/60)\n"
            "  --frames N         stop after N frames\n"
            "  --scene NAME       start in that scene instead of the first one\n"
@@ -91,6 +93,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--dt") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;

@@ -59,8 +59,9 @@ constexpr int kExitProgressLost = 4;
 int settleStore(Store& store, int code) {
     store.flush();
     if (!store.hasUnsavedWrites()) return code;
-    logLine("Progress of this run was lost: the store " + store.location().string() +
-            " could not be saved (" + store.saveError() + ")");
+    logLine(LogLevel::error, "Progress of this run was lost: the store " +
+                                 store.location().string() + " could not be saved (" +
+                                 store.saveError() + ")");
     return code == 0 ? kExitProgressLost : code;
 }
 
@@ -97,7 +98,8 @@ int runHeadless(const Options& options, Engine& engine, FrameStats* stats) {
         return runner.runFile(*options.scriptPath);
     }
     if (!options.frames && !options.autoplay) {
-        logLine("A headless run needs --frames N or --script FILE to know when to stop");
+        logLine(LogLevel::error,
+                "A headless run needs --frames N or --script FILE to know when to stop");
         return 2;
     }
     while (frame()) {
@@ -114,6 +116,7 @@ int runGame(const Options& options) {
 
 int runGame(const Options& options, SettingsFile& settings) {
     registerClasses();
+    setLogVerbose(options.verbose);
     if (options.bench) return runBenchTour(options);
     if (options.headless && options.screenshotPath) {
         std::cerr << "furrow: --screenshot needs a window; leave out --headless\n";
@@ -191,7 +194,7 @@ int runGame(const Options& options, SettingsFile& settings) {
         if (options.autoplay) std::cout << autopilot.resultLine() << std::endl;
         return settleStore(*store, code);
     } catch (const LoadError& e) {
-        logLine(std::string("Cannot load the game: ") + e.what());
+        logLine(LogLevel::error, std::string("Cannot load the game: ") + e.what());
         return 3;
     }
 }

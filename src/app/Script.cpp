@@ -445,7 +445,7 @@ int ScriptRunner::runText(const std::string& text) {
         }
         std::optional<std::string> error = execute(words.words, words.restFrom(restWord));
         if (error) {
-            logLine("line " + std::to_string(number) + ": " + *error);
+            logLine(LogLevel::error, "line " + std::to_string(number) + ": " + *error);
             return 1;
         }
         if (stopped_) return engine_.exitCode();
@@ -456,7 +456,7 @@ int ScriptRunner::runText(const std::string& text) {
 int ScriptRunner::runFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
-        logLine("Cannot read the script " + path);
+        logLine(LogLevel::error, "Cannot read the script " + path);
         return 2;
     }
     std::ostringstream s;

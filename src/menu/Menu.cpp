@@ -56,8 +56,9 @@ void Menu::awake() {
             if (!s.hasKey(key)) s.setInt(key, 0);
         }
     if (LevelsArray.size() < std::size_t(levels::firstFarmingNumber))
-        logLine("Menu: LevelsArray holds " + std::to_string(LevelsArray.size()) +
-                " level buttons, fewer than " + std::to_string(levels::firstFarmingNumber));
+        logLine(LogLevel::warning, "Menu: LevelsArray holds " + std::to_string(LevelsArray.size()) +
+                                       " level buttons, fewer than " +
+                                       std::to_string(levels::firstFarmingNumber));
     // The first level of each kind is always open.
     for (int first : {levels::indexOf(1), levels::indexOf(levels::firstFarmingNumber)})
         if (Object* b = entry(LevelsArray, first)) s.setInt(keys::levelUnlocked(b->name), 1);
@@ -243,7 +244,7 @@ void Menu::Truckpriceinfo(int vehicleNumber) {
     orignalVehicleindex = vehicleNumber;
     localindex = vehicleNumber - 2;
     if (localindex < 0 || static_cast<std::size_t>(localindex) >= price.size()) {
-        logLine("Menu: no price for vehicle " + std::to_string(vehicleNumber));
+        logLine(LogLevel::warning, "Menu: no price for vehicle " + std::to_string(vehicleNumber));
         return;
     }
     const int offered = price[static_cast<std::size_t>(localindex)];

@@ -35,12 +35,12 @@ std::optional<std::string> pageAddress(const std::filesystem::path& dir, const s
     nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false)
                             : nlohmann::json(nlohmann::json::value_t::discarded);
     if (doc.is_discarded() || !doc.is_object()) {
-        logLine("Cannot read the page addresses in " + file.string());
+        logLine(LogLevel::warning, "Cannot read the page addresses in " + file.string());
         return std::nullopt;
     }
     auto it = doc.find(page);
     if (it == doc.end() || !it->is_string() || it->get<std::string>().empty()) {
-        logLine(file.string() + " has no address for " + page);
+        logLine(LogLevel::warning, file.string() + " has no address for " + page);
         return std::nullopt;
     }
     const std::string address = it->get<std::string>();
@@ -48,7 +48,8 @@ std::optional<std::string> pageAddress(const std::filesystem::path& dir, const s
     // A shipped page must stay inside the content folder.
     const std::filesystem::path relative(address);
     if (relative.is_absolute() || address.find("..") != std::string::npos) {
-        logLine(file.string() + ": the page of " + page + " must lie in the content folder");
+        logLine(LogLevel::warning,
+                file.string() + ": the page of " + page + " must lie in the content folder");
         return std::nullopt;
     }
     return fileAddress(dir / relative);

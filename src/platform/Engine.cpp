@@ -78,7 +78,7 @@ void Engine::requestScene(const std::string& name) {
 
 void Engine::requestScene(int listIndex) {
     if (listIndex < 0 || listIndex >= static_cast<int>(sceneList_.size())) {
-        logLine("No scene at list position " + std::to_string(listIndex));
+        logLine(LogLevel::error, "No scene at list position " + std::to_string(listIndex));
         return;
     }
     pending_ = sceneList_[static_cast<std::size_t>(listIndex)];

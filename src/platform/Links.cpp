@@ -34,7 +34,7 @@ bool haveDisplay() {
 bool spawnXdgOpen(const std::string& address) {
     reapChildren();
     if (!haveDisplay()) {
-        logLine("No display to open " + address + " on");
+        logLine(LogLevel::warning, "No display to open " + address + " on");
         return false;
     }
     std::string program = "xdg-open";
@@ -43,19 +43,12 @@ bool spawnXdgOpen(const std::string& address) {
     pid_t pid = 0;
     int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (error != 0) {
-        logLine("Cannot start xdg-open for " + address + ": " + std::strerror(error));
+        logLine(LogLevel::error,
+                "Cannot start xdg-open for " + address + ": " + std::strerror(error));
         return false;
     }
     children().push_back(pid);
     return true;
-}
-
-// The address as a log can show it: one line, control characters as "?".
-std::string printable(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return out;
 }
 
 LinkOpener& opener() {
@@ -81,8 +74,8 @@ bool isOpenableAddress(std::string_view address) {
 
 bool openLink(const std::string& address) {
     if (!isOpenableAddress(address)) {
-        logLine("Refused to open \"" + printable(address) +
-                "\": only https:// and file:// pages are opened");
+        logLine(LogLevel::warning,
+                "Refused to open \"" + address + "\": only https:// and file:// pages are opened");
         return false;
     }
     return opener()(address);

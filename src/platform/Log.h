@@ -1,6 +1,8 @@
 #pragma once
-// The diagnostic log: one log for the whole game. Lines go to stderr, to the
-// log file once one is opened, and stay in memory so scripts can check them.
+// The diagnostic log: one log for the whole game. Every line stays in memory
+// (scripts check them) and goes to the log file once one is opened; the
+// terminal shows warnings and errors, or every line in a verbose run.
+// Control characters never reach any of them raw: they are written escaped.
 
 #include <cstddef>
 #include <filesystem>
@@ -10,21 +12,32 @@
 
 namespace furrow {
 
+// How much a line matters, most first.
+enum class LogLevel { error, warning, info, debug };
+
 // Writes one line to the diagnostic log.
+void logLine(LogLevel level, std::string_view text);
+// The same at info level.
 void logLine(std::string_view text);
 
-// Also appends every later line to this file (created if missing). Each line
-// is flushed as it is written, so the file survives a crash. A file that
-// cannot be opened is reported in the log and lines go on to the other places.
+// Also appends every later line to this file, created with mode 0600 if
+// missing and never inherited by a program the game starts. Each line is
+// written through at once, so the file survives a crash. A file that cannot
+// be opened is reported in the log and lines go on to the other places.
 void openLogFile(const std::filesystem::path& path);
 
-// Stops writing to the log file; later lines go to stderr and memory only.
+// Stops writing to the log file; later lines go to the terminal and memory only.
 void closeLogFile();
 
-// Stops echoing to stderr (benchmarks); lines are still kept and filed.
+// Stops echoing to the terminal altogether (benchmarks); lines are still
+// kept and filed.
 void setLogEcho(bool echo);
 
-// Every line written since the program started, oldest first.
+// Echoes every level to the terminal, not only warnings and errors.
+void setLogVerbose(bool verbose);
+
+// Every line written since the program started, oldest first, as written
+// (escaped, without the level).
 const std::vector<std::string>& logLines();
 
 } // namespace furrow

@@ -165,7 +165,7 @@ bool Navigation::build(const std::vector<Vec3>& walkable, const std::vector<Vec3
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << (22 - tileBits);
     if (dtStatusFailed(mesh->nav->init(&params))) {
-        logLine("Navigation: the mesh could not be set up");
+        logLine(LogLevel::error, "Navigation: the mesh could not be set up");
         return false;
     }
 
