@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/Parse.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/ui/Ui.h"
 #include "state/LevelCatalogue.h"
@@ -102,7 +103,7 @@ void Menu::start() {
 // ---------------------------------------------------------------- levels
 
 void Menu::LeveL_Selection_function(Object& button) {
-    const std::optional<int> n = parseDecimal(button.name);
+    const std::optional<int> n = parseInt(button.name);
     if (!n) return;
     levelnum = *n;
     store().setInt(keys::Levelno, *n);
@@ -227,7 +228,7 @@ void Menu::TruckSelFun(std::string direction) {
 }
 
 void Menu::TruckSelection_function(Object& button) {
-    if (!parseDecimal(button.name)) return;
+    if (!parseInt(button.name)) return;
     store().setInt(keys::Truck_No, TruckIndex);
     setActive(TruckSelection, false);
     if (TruckIndex >= 0 && TruckIndex <= 2) setActive(Mode_Selection, true);
