@@ -13,6 +13,7 @@ namespace {
 
 struct LogState {
     std::vector<std::string> lines;
+    int captures = 0;
     int file = -1;
     bool echo = true;
     bool verbose = false;
@@ -93,7 +94,8 @@ void writeAll(int fd, std::string_view text) {
 
 void logLine(LogLevel level, std::string_view text) {
     LogState& s = state();
-    const std::string& line = s.lines.emplace_back(escaped(text));
+    const std::string line = escaped(text);
+    if (s.captures > 0) s.lines.push_back(line);
     const std::string tagged = std::string(levelName(level)) + ": " + line + "\n";
     if (s.echo && (s.verbose || level <= LogLevel::warning)) {
         std::fwrite(tagged.data(), 1, tagged.size(), stderr);
@@ -132,6 +134,18 @@ void setLogEcho(bool echo) {
 
 void setLogVerbose(bool verbose) {
     state().verbose = verbose;
+}
+
+LogCapture::LogCapture() {
+    ++state().captures;
+}
+
+LogCapture::~LogCapture() {
+    LogState& s = state();
+    if (--s.captures == 0) {
+        s.lines.clear();
+        s.lines.shrink_to_fit();
+    }
 }
 
 const std::vector<std::string>& logLines() {

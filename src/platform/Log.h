@@ -1,8 +1,9 @@
 #pragma once
-// The diagnostic log: one log for the whole game. Every line stays in memory
-// (scripts check them) and goes to the log file once one is opened; the
-// terminal shows warnings and errors, or every line in a verbose run.
-// Control characters never reach any of them raw: they are written escaped.
+// The diagnostic log: one log for the whole game. Every line goes to the log
+// file once one is opened, and is kept in memory while a capture is alive
+// (a script checks them); the terminal shows warnings and errors, or every
+// line in a verbose run. Control characters never reach any of them raw:
+// they are written escaped.
 
 #include <cstddef>
 #include <filesystem>
@@ -36,8 +37,18 @@ void setLogEcho(bool echo);
 // Echoes every level to the terminal, not only warnings and errors.
 void setLogVerbose(bool verbose);
 
-// Every line written since the program started, oldest first, as written
-// (escaped, without the level).
+// While one lives, the log keeps its lines in memory; when the last one
+// goes, they are forgotten. A long run without a script keeps none.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+};
+
+// Every line kept since the oldest live capture began, oldest first, as
+// written (escaped, without the level).
 const std::vector<std::string>& logLines();
 
 } // namespace furrow

@@ -82,7 +82,21 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
         {"until store Cash 1 0.5", "line 1: expected Cash = 1, got 0 within 0.5 s"},
         {"press Controller", "line 1: Controller has no button"},
         {"fly away", "line 1: unknown command fly"},
-        {"frames many", "line 1: frames needs a whole number"},
+        {"frames many", "line 1: frames needs a whole number from 0 to 100000000, not many"},
+        {"frames 1\nframes", "line 2: frames needs a whole number"},
+        {"wait 1 2", "line 1: wait needs a number of seconds"},
+        {"wait 1e300", "line 1: wait needs a number of seconds from 0 to 86400, not 1e300"},
+        {"wait -1", "line 1: wait needs a number of seconds from 0 to 86400, not -1"},
+        {"until scene Good inf", "line 1: until needs a number of seconds from 0 to 86400, not inf"},
+        {"drive 0 nan 2", "line 1: drive needs THROTTLE and STEER from -1 to 1, not 0 nan"},
+        {"drive 1.5 0 2", "line 1: drive needs THROTTLE and STEER from -1 to 1, not 1.5 0"},
+        {"key F99 1", "line 1: key: no key is named F99"},
+        {"key up 1e400", "line 1: key needs a number of seconds from 0 to 86400, not 1e400"},
+        {"store set Cash 2147483648",
+         "line 1: store needs: store set KEY VALUE (a 32-bit whole number)"},
+        {"expect field Probe.count nan", "line 1: not a finite number: nan"},
+        {"set field Probe.speed 1e999", "line 1: Probe.speed: expected a number, got \"1e999\""},
+        {"\x1b]0;owned\x07 1", "line 1: unknown command \\x1b]0;owned\\x07"},
     };
     for (const Case& c : cases) {
         auto [code, last] = run(c.script);
