@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/StopSignal.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/Navigation.h"
@@ -117,6 +118,7 @@ int runGame(const Options& options) {
 int runGame(const Options& options, SettingsFile& settings) {
     registerClasses();
     setLogVerbose(options.verbose);
+    catchStopSignals();
     if (options.bench) return runBenchTour(options);
     if (options.headless && options.screenshotPath) {
         std::cerr << "furrow: --screenshot needs a window; leave out --headless\n";

@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "platform/Registry.h"
 #include "platform/Settings.h"
+#include "platform/StopSignal.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -368,6 +369,8 @@ void Engine::frame(double frameTime) {
     flushDestroys();
     store_->endFrame();
     input_.endFrame();
+    // Asked from outside to stop: this frame was the last one.
+    if (stopSignalled()) quit(0);
 
     if (pending_) {
         std::string name = std::move(*pending_);
