@@ -139,7 +139,8 @@ void Menu::closeGarage() {
 }
 
 void Menu::openPage(const std::string& page) {
-    if (std::optional<std::string> address = menuPageAddress(page)) openLink(*address);
+    if (std::optional<std::string> address = menuPageAddress(page))
+        openLink(*address, Engine::current().contentDir());
 }
 
 void Menu::soundButtons(bool paused) {
