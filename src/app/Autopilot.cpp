@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include "app/ExitCode.h"
 #include "app/Script.h"
 #include "level/GameManager.h"
 #include "missions/FarmingScript.h"
@@ -120,7 +121,7 @@ void Autopilot::decide(bool won, std::string why) {
     decidedAt_ = engine_.time().gameTime - playTime_;
     cones_ = Tractor_control::_ins ? Tractor_control::_ins->count : 0;
     release();
-    if (quitWhenDecided_) engine_.quit(won ? 0 : 1);
+    if (quitWhenDecided_) engine_.quit(won ? kExitDone : kExitFailed);
 }
 
 void Autopilot::release() {

@@ -1,6 +1,7 @@
 #include "app/BenchTour.h"
 
 #include "app/Autopilot.h"
+#include "app/ExitCode.h"
 #include "app/FrameStats.h"
 #include "app/Game.h"
 #include "menu/Menu.h"
@@ -172,9 +173,9 @@ int runBenchTour(const Options& options) {
         std::printf("peak memory %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     } catch (const LoadError& e) {
         logLine(LogLevel::error, std::string("Cannot load the game: ") + e.what());
-        return 3;
+        return kExitBadContent;
     }
-    return 0;
+    return kExitDone;
 }
 
 } // namespace furrow

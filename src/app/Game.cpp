@@ -3,6 +3,7 @@
 #include "app/Autopilot.h"
 #include "app/BenchTour.h"
 #include "app/Classes.h"
+#include "app/ExitCode.h"
 #include "app/FrameStats.h"
 #include "app/Script.h"
 #include "app/Sounds.h"
@@ -10,6 +11,7 @@
 #include "menu/Menu.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Fault.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/StopSignal.h"
@@ -51,9 +53,6 @@ std::unique_ptr<Store> openStore(const Options& options) {
     openLogFile(path.parent_path() / "furrow.log");
     return store;
 }
-
-// The exit code of a run that ended with writes the store could not save.
-constexpr int kExitProgressLost = 4;
 
 // The final commit, and the run's code turned into kExitProgressLost when it
 // did not reach the disk: a run that kept nothing must not pass as success.
@@ -101,7 +100,7 @@ int runHeadless(const Options& options, Engine& engine, FrameStats* stats) {
     if (!options.frames && !options.autoplay) {
         logLine(LogLevel::error,
                 "A headless run needs --frames N or --script FILE to know when to stop");
-        return 2;
+        return kExitCannotStart;
     }
     while (frame()) {
     }
@@ -122,7 +121,7 @@ int runGame(const Options& options, SettingsFile& settings) {
     if (options.bench) return runBenchTour(options);
     if (options.headless && options.screenshotPath) {
         std::cerr << "furrow: --screenshot needs a window; leave out --headless\n";
-        return 2;
+        return kExitCannotStart;
     }
     // The window comes first: without a display there is nothing else to set up.
     std::unique_ptr<Window> window;
@@ -137,7 +136,7 @@ int runGame(const Options& options, SettingsFile& settings) {
         window = Window::open(settings, error);
         if (!window) {
             std::cerr << "furrow: " << error << " (run with --headless to play without a window)\n";
-            return 2;
+            return kExitCannotStart;
         }
     }
     std::unique_ptr<Store> store;
@@ -145,7 +144,7 @@ int runGame(const Options& options, SettingsFile& settings) {
         store = openStore(options);
     } catch (const std::exception& e) {
         std::cerr << "furrow: " << e.what() << "\n";
-        return 2;
+        return kExitCannotStart;
     }
     std::unique_ptr<FrameStats> stats;
     if (options.statsPath) {
@@ -153,7 +152,7 @@ int runGame(const Options& options, SettingsFile& settings) {
         stats = FrameStats::open(*options.statsPath, error);
         if (!stats) {
             std::cerr << "furrow: " << error << "\n";
-            return 2;
+            return kExitCannotStart;
         }
     }
     Content content(findContentDir(options));
@@ -197,7 +196,12 @@ int runGame(const Options& options, SettingsFile& settings) {
         return settleStore(*store, code);
     } catch (const LoadError& e) {
         logLine(LogLevel::error, std::string("Cannot load the game: ") + e.what());
-        return 3;
+        return kExitBadContent;
+    } catch (const std::exception& e) {
+        const std::string& place = FaultScope::place();
+        logLine(LogLevel::error,
+                "Run-time fault" + (place.empty() ? "" : " in " + place) + ": " + e.what());
+        return kExitFault;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include "app/ExitCode.h"
 #include "platform/Parse.h"
 #include "platform/Registry.h"
 #include "platform/physics/RigidBody.h"
@@ -505,7 +506,7 @@ int ScriptRunner::runText(const std::string& text) {
         if (line.size() == 0) continue;
         auto fail = [&](const std::string& error) {
             logLine(LogLevel::error, "line " + std::to_string(number) + ": " + error);
-            return 1;
+            return kExitFailed;
         };
         const auto& table = commandTable();
         auto it = table.find(line[0]);
@@ -516,7 +517,7 @@ int ScriptRunner::runText(const std::string& text) {
         if (Result error = command.handler(*this, line)) return fail(*error);
         if (stopped_) return engine_.exitCode();
     }
-    return 0;
+    return kExitDone;
 }
 
 int ScriptRunner::runFile(const std::string& path) {
@@ -524,7 +525,7 @@ int ScriptRunner::runFile(const std::string& path) {
     std::optional<std::string> text = readScript(path, error);
     if (!text) {
         logLine(LogLevel::error, "Cannot read the script " + path + ": " + error);
-        return 2;
+        return kExitCannotStart;
     }
     return runText(*text);
 }

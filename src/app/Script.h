@@ -65,7 +65,8 @@ class ScriptRunner {
     // Adds a command (for example "autoplay"); replaces one of the same name.
     static void addCommand(ScriptCommand command);
 
-    // Runs the script file; returns the exit code (0 done, 1 failed, 2 unreadable).
+    // Runs the script file; returns the exit code (app/ExitCode.h): done,
+    // failed, or cannot start when the file cannot be read.
     int runFile(const std::string& path);
     // Runs script text.
     int runText(const std::string& text);

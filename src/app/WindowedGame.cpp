@@ -1,5 +1,6 @@
 #include "app/WindowedGame.h"
 
+#include "app/ExitCode.h"
 #include "app/FrameStats.h"
 #include "app/Script.h"
 #include "level/GameManager.h"
@@ -68,7 +69,7 @@ int runWindowed(const Options& options, Engine& engine, Window& window, FrameSta
         renderer = std::make_unique<Renderer>(engine, window.pixelSize(), drawing);
     } catch (const std::exception& e) {
         std::cerr << "furrow: cannot draw: " << e.what() << "\n";
-        return 2;
+        return kExitCannotStart;
     }
     renderer->setUiSource(collectUiDrawList);
     EventPump pump(window, engine.input());
@@ -142,11 +143,11 @@ int runWindowed(const Options& options, Engine& engine, Window& window, FrameSta
             shootNow = true;
             frame();
         }
-        return screenshotFailed ? 2 : code;
+        return screenshotFailed ? kExitCannotStart : code;
     }
     while (frame()) {
     }
-    if (screenshotFailed) return 2;
+    if (screenshotFailed) return kExitCannotStart;
     return engine.exitCode();
 }
 

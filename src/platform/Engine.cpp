@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include "platform/Fault.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
@@ -276,6 +277,7 @@ void Engine::runStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled() || c->object_->destroyPending_) continue;
         c->started_ = true;
+        FaultScope scope(*c, "start");
         c->start();
     }
     starts_.clear();
@@ -303,12 +305,14 @@ void Engine::collectComponents() {
 // only at the end of the frame, so a pass walks its list in place. Until the
 // structure changes every listed object is still active and not going, so
 // its object is looked at only after a change.
-template <class Step> void Engine::runStep(const std::vector<Component*>& list, Step step) {
+template <class Step>
+void Engine::runStep(const std::vector<Component*>& list, Step step, const char* name) {
     for (Component* c : list) {
         if (!c->enabled_ || !c->started_) continue;
         if (collectedVersion_ != structureVersion_ &&
             (!c->object_->activeInHierarchy_ || c->object_->destroyPending_))
             continue;
+        FaultScope scope(*c, name);
         (c->*step)();
     }
 }
@@ -347,7 +351,7 @@ void Engine::frame(double frameTime) {
         time_.fixedTime += Time::fixedStep;
         time_.deltaTime = Time::fixedStep;
         collectComponents();
-        runStep(fixedUpdates_, &Component::fixedUpdate);
+        runStep(fixedUpdates_, &Component::fixedUpdate, "fixedUpdate");
         for (System* s : std::vector<System*>(systems_))
             s->fixedStep(Time::fixedStep);
         ++steps;
@@ -359,10 +363,10 @@ void Engine::frame(double frameTime) {
 
     runStarts();
     collectComponents();
-    runStep(updates_, &Component::update);
+    runStep(updates_, &Component::update, "update");
     runScheduler();
     collectComponents();
-    runStep(lateUpdates_, &Component::lateUpdate);
+    runStep(lateUpdates_, &Component::lateUpdate, "lateUpdate");
     for (System* s : std::vector<System*>(systems_))
         s->frameEnd();
 
@@ -389,7 +393,13 @@ void Engine::quit(int exitCode) {
 void Engine::scheduleTask(Component& owner, Task task) {
     Task::Handle h = task.release();
     if (!h) return;
-    h.resume();
+    try {
+        FaultScope scope(owner, "sequence");
+        h.resume();
+    } catch (...) {
+        h.destroy();
+        throw;
+    }
     if (h.done()) {
         h.destroy();
         return;
@@ -449,6 +459,7 @@ void Engine::runScheduler() {
             const auto& p = h.promise();
             bool due = time_.frameCount > p.frameAfter && (p.waitsForFrame || now >= p.resumeAt);
             if (!due) continue;
+            FaultScope scope(*timed_[i].owner, "sequence");
             h.resume();
             if (h.done()) timed_[i].cancelled = true;
             continue;

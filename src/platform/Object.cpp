@@ -1,6 +1,7 @@
 #include "platform/Object.h"
 
 #include "platform/Engine.h"
+#include "platform/Fault.h"
 #include "platform/Scene.h"
 
 #include <algorithm>
@@ -42,13 +43,16 @@ void Object::refreshActive(bool parentActive) {
                 if (!activeInHierarchy_) break;
                 if (!c.awoken_) {
                     c.awoken_ = true;
+                    FaultScope scope(c, "awake");
                     c.awake();
                 }
                 if (c.enabled_ && activeInHierarchy_) {
+                    FaultScope scope(c, "onEnable");
                     c.onEnable();
                     if (!c.started_ && Engine::exists()) Engine::current().queueStart(c);
                 }
             } else if (c.enabled_ && c.awoken_) {
+                FaultScope scope(c, "onDisable");
                 c.onDisable();
             }
         }
@@ -174,8 +178,12 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (live_ && activeInHierarchy_) {
         c.awoken_ = true;
-        c.awake();
+        {
+            FaultScope scope(c, "awake");
+            c.awake();
+        }
         if (c.enabled_ && activeInHierarchy_) {
+            FaultScope scope(c, "onEnable");
             c.onEnable();
             if (Engine::exists()) Engine::current().queueStart(c);
         }

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/Fault.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -59,6 +60,7 @@ bool callOperation(Component& target, std::string_view operation, const OpArg& a
                                        " called with the wrong kind of argument");
         return false;
     }
+    FaultScope scope(target, op->name.c_str());
     op->call(target, arg);
     return true;
 }

@@ -1,6 +1,7 @@
 // Contacts: which collider pairs touched in a step, how that differs from
 // the step before, and handing the resulting events to the components.
 
+#include "platform/Fault.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -151,18 +152,26 @@ std::vector<Event> diffPairs(WorldState& s, const std::vector<Touch>& touches) {
 
 void callHook(Component& c, EventKind kind, Object& other) {
     switch (kind) {
-    case EventKind::Enter:
+    case EventKind::Enter: {
+        FaultScope scope(c, "onTriggerEnter");
         c.onTriggerEnter(other);
         break;
-    case EventKind::Stay:
+    }
+    case EventKind::Stay: {
+        FaultScope scope(c, "onTriggerStay");
         c.onTriggerStay(other);
         break;
-    case EventKind::Exit:
+    }
+    case EventKind::Exit: {
+        FaultScope scope(c, "onTriggerExit");
         c.onTriggerExit(other);
         break;
-    case EventKind::Contact:
+    }
+    case EventKind::Contact: {
+        FaultScope scope(c, "onCollisionEnter");
         c.onCollisionEnter(other);
         break;
+    }
     }
 }
 
