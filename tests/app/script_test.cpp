@@ -6,7 +6,10 @@
 #include "platform/ui/Ui.h"
 #include "props/FSM.h"
 #include "support/Probe.h"
+#include "support/TempFolder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace furrow;
@@ -87,7 +90,8 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
         {"wait 1 2", "line 1: wait needs a number of seconds"},
         {"wait 1e300", "line 1: wait needs a number of seconds from 0 to 86400, not 1e300"},
         {"wait -1", "line 1: wait needs a number of seconds from 0 to 86400, not -1"},
-        {"until scene Good inf", "line 1: until needs a number of seconds from 0 to 86400, not inf"},
+        {"until scene Good inf",
+         "line 1: until needs a number of seconds from 0 to 86400, not inf"},
         {"drive 0 nan 2", "line 1: drive needs THROTTLE and STEER from -1 to 1, not 0 nan"},
         {"drive 1.5 0 2", "line 1: drive needs THROTTLE and STEER from -1 to 1, not 1.5 0"},
         {"key F99 1", "line 1: key: no key is named F99"},
@@ -103,6 +107,33 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
         EXPECT_EQ(code, 1) << c.script;
         EXPECT_EQ(last, c.message) << c.script;
     }
+}
+
+TEST_F(ScriptTest, TheScriptFileIsClosedWhileItRuns) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "run.script";
+    std::ofstream(file) << "frames 1\nopen-files\n";
+    // Nothing a script starts (a browser for a page) may inherit the file.
+    bool checked = false;
+    ScriptRunner::addCommand(
+        {"open-files",
+         {0, 0},
+         "open-files takes no words",
+         [&](ScriptRunner&, const ScriptLine&) -> std::optional<std::string> {
+             checked = true;
+             for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+                 std::error_code error;
+                 if (std::filesystem::read_symlink(e.path(), error) == file)
+                     return "the script is open as " + e.path().filename().string();
+             }
+             return std::nullopt;
+         }});
+    ScriptRunner runner(engine, 1.0 / 60, [&] {
+        engine.frame(1.0 / 60);
+        return true;
+    });
+    EXPECT_EQ(runner.runFile(file.string()), 0) << logLines().back();
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(ScriptTest, UntilRunsFramesUntilTheConditionHolds) {

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace furrow {
 namespace {
@@ -149,6 +151,27 @@ TEST_F(LogTest, FileIsOnlyTheOwnersEvenUnderAnOpenUmask) {
             << path;
     }
     ::umask(saved);
+}
+
+// The descriptors of this process open on that file, with their flags.
+std::vector<int> descriptorFlags(const fs::path& file) {
+    std::vector<int> flags;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(e.path(), error) != file) continue;
+        flags.push_back(::fcntl(std::stoi(e.path().filename().string()), F_GETFD));
+    }
+    return flags;
+}
+
+TEST_F(LogTest, FileIsNotInheritedByProgramsTheGameStarts) {
+    const fs::path path = folder.path() / "furrow.log";
+    openLogFile(path);
+    const std::vector<int> flags = descriptorFlags(path);
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_TRUE(flags[0] & FD_CLOEXEC);
+    closeLogFile();
+    EXPECT_TRUE(descriptorFlags(path).empty());
 }
 
 TEST_F(LogTest, UnopenableFileIsLoggedAndTheLogCarriesOn) {
