@@ -1,6 +1,6 @@
 #pragma once
-// The codes a run of the game ends with. The README lists them for players;
-// keep the two the same.
+// The codes a run of the game ends with. The README and the man page list
+// them for players; keep the three the same.
 
 namespace furrow {
 

@@ -326,7 +326,8 @@ void Engine::runStep(const std::vector<Component*>& list, Step step, const char*
 //  4. what the steps switched on starts; update, coroutines and delayed
 //     calls, lateUpdate
 //  5. systems end the frame (sound, drawing)
-//  6. destroys requested in the frame happen; the store and the input close it
+//  6. destroys requested in the frame happen; the store and the input close
+//     it; after a stop signal the engine quits here
 //  7. a requested scene change loads last
 void Engine::frame(double frameTime) {
     time_.frameTime = frameTime;
@@ -373,7 +374,6 @@ void Engine::frame(double frameTime) {
     flushDestroys();
     store_->endFrame();
     input_.endFrame();
-    // Asked from outside to stop: this frame was the last one.
     if (stopSignalled()) quit(0);
 
     if (pending_) {
