@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -144,8 +145,7 @@ std::string ScriptLine::text(std::size_t from, std::size_t to) const {
 }
 
 ScriptRunner::ScriptRunner(Engine& engine, double frameTime, FrameFn frame)
-    : engine_(engine), frameTime_(frameTime), frame_(std::move(frame)),
-      logStart_(logLines().size()) {}
+    : engine_(engine), frameTime_(frameTime), frame_(std::move(frame)) {}
 
 void ScriptRunner::addCommand(ScriptCommand command) {
     std::string name = command.name;
@@ -271,9 +271,8 @@ std::optional<std::string> ScriptRunner::check(const ScriptLine& line, std::size
     }
     if (what == "log") {
         const std::string rest = restFrom(1);
-        const auto& lines = logLines();
-        for (std::size_t i = logStart_; i < lines.size() && !holds; ++i)
-            holds = lines[i] == rest;
+        const auto& lines = log_.lines();
+        holds = std::find(lines.begin(), lines.end(), rest) != lines.end();
         return holds ? std::nullopt : fail("log line \"" + rest + "\"", "none");
     }
     if (what == "store") {

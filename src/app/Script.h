@@ -91,8 +91,7 @@ class ScriptRunner {
     Engine& engine_;
     double frameTime_;
     FrameFn frame_;
-    LogCapture capture_; // "expect log" reads the lines of the run
-    std::size_t logStart_ = 0;
+    LogCapture log_; // "expect log" reads the lines of the run
     bool stopped_ = false;
 };
 

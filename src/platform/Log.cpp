@@ -12,8 +12,7 @@ namespace furrow {
 namespace {
 
 struct LogState {
-    std::vector<std::string> lines;
-    int captures = 0;
+    std::vector<LogCapture*> captures;
     int file = -1;
     bool echo = true;
     bool verbose = false;
@@ -95,17 +94,14 @@ void writeAll(int fd, std::string_view text) {
 void logLine(LogLevel level, std::string_view text) {
     LogState& s = state();
     const std::string line = escaped(text);
-    if (s.captures > 0) s.lines.push_back(line);
+    for (LogCapture* capture : s.captures)
+        capture->lines_.push_back(line);
     const std::string tagged = std::string(levelName(level)) + ": " + line + "\n";
     if (s.echo && (s.verbose || level <= LogLevel::warning)) {
         std::fwrite(tagged.data(), 1, tagged.size(), stderr);
         std::fflush(stderr);
     }
     if (s.file >= 0) writeAll(s.file, tagged);
-}
-
-void logLine(std::string_view text) {
-    logLine(LogLevel::info, text);
 }
 
 void openLogFile(const std::filesystem::path& path) {
@@ -137,19 +133,11 @@ void setLogVerbose(bool verbose) {
 }
 
 LogCapture::LogCapture() {
-    ++state().captures;
+    state().captures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
-    LogState& s = state();
-    if (--s.captures == 0) {
-        s.lines.clear();
-        s.lines.shrink_to_fit();
-    }
-}
-
-const std::vector<std::string>& logLines() {
-    return state().lines;
+    std::erase(state().captures, this);
 }
 
 } // namespace furrow

@@ -1,9 +1,8 @@
 #pragma once
 // The diagnostic log: one log for the whole game. Every line goes to the log
-// file once one is opened, and is kept in memory while a capture is alive
-// (a script checks them); the terminal shows warnings and errors, or every
-// line in a verbose run. Control characters never reach any of them raw:
-// they are written escaped.
+// file once one is opened, and to each live capture (a script checks them);
+// the terminal shows warnings and errors, or every line in a verbose run. Control characters never
+// reach any of them raw: they are written escaped.
 
 #include <cstddef>
 #include <filesystem>
@@ -18,8 +17,6 @@ enum class LogLevel { error, warning, info, debug };
 
 // Writes one line to the diagnostic log.
 void logLine(LogLevel level, std::string_view text);
-// The same at info level.
-void logLine(std::string_view text);
 
 // Also appends every later line to this file, created with mode 0600 if
 // missing and never inherited by a program the game starts. Each line is
@@ -37,18 +34,21 @@ void setLogEcho(bool echo);
 // Echoes every level to the terminal, not only warnings and errors.
 void setLogVerbose(bool verbose);
 
-// While one lives, the log keeps its lines in memory; when the last one
-// goes, they are forgotten. A long run without a script keeps none.
+// Keeps the lines written while it lives, oldest first, as written (escaped,
+// without the level): a script holds one for its checks. The log itself
+// keeps no lines, so a long run without a script holds none in memory.
 class LogCapture {
   public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
-};
 
-// Every line kept since the oldest live capture began, oldest first, as
-// written (escaped, without the level).
-const std::vector<std::string>& logLines();
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    friend void logLine(LogLevel level, std::string_view text);
+    std::vector<std::string> lines_;
+};
 
 } // namespace furrow

@@ -1,6 +1,6 @@
 #include "app/ExitCode.h"
 #include "app/Game.h"
-#include "platform/Log.h"
+#include "support/LogCapture.h"
 #include "support/Probe.h"
 #include "support/TempFolder.h"
 
@@ -30,11 +30,11 @@ TEST(FaultTest, AFaultEndsTheRunNamingTheObject) {
         options.contentDir = FURROW_TEST_DATA "/content";
         options.storePath = ":memory:";
         options.scriptPath = script.string();
-        const std::size_t before = logLines().size();
+        const std::size_t before = test::logged().size();
         EXPECT_EQ(runGame(options), kExitFault) << c.step;
-        EXPECT_NE(std::find(logLines().begin() + long(before), logLines().end(), c.line),
-                  logLines().end())
-            << (logLines().size() > before ? logLines().back() : "nothing logged");
+        EXPECT_NE(std::find(test::logged().begin() + long(before), test::logged().end(), c.line),
+                  test::logged().end())
+            << (test::logged().size() > before ? test::logged().back() : "nothing logged");
     }
 }
 

@@ -1,10 +1,10 @@
 #include "app/Script.h"
 #include "platform/Content.h"
-#include "platform/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 #include "props/FSM.h"
+#include "support/LogCapture.h"
 #include "support/Probe.h"
 #include "support/TempFolder.h"
 
@@ -28,13 +28,13 @@ class ScriptTest : public ::testing::Test {
 
     // Runs a script; returns its exit code and the log line it ended with.
     std::pair<int, std::string> run(const std::string& text) {
-        std::size_t before = logLines().size();
+        std::size_t before = test::logged().size();
         ScriptRunner runner(engine, 1.0 / 60, [&] {
             engine.frame(1.0 / 60);
             return !engine.quitRequested();
         });
         int code = runner.runText(text);
-        std::string last = logLines().size() > before ? logLines().back() : "";
+        std::string last = test::logged().size() > before ? test::logged().back() : "";
         return {code, last};
     }
 
@@ -132,7 +132,7 @@ TEST_F(ScriptTest, TheScriptFileIsClosedWhileItRuns) {
         engine.frame(1.0 / 60);
         return true;
     });
-    EXPECT_EQ(runner.runFile(file.string()), 0) << logLines().back();
+    EXPECT_EQ(runner.runFile(file.string()), 0) << test::logged().back();
     EXPECT_TRUE(checked);
 }
 

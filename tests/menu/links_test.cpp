@@ -1,6 +1,6 @@
 #include "menu/MenuPages.h"
 #include "platform/Links.h"
-#include "platform/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -69,13 +69,13 @@ TEST_F(LinksTest, RefusedAddressesNeverReachTheOpenerAndLeaveOneLogLine) {
         return true;
     });
     EXPECT_TRUE(openLink("https://furrow.example/rate", content));
-    const std::size_t lines = logLines().size();
+    const std::size_t lines = test::logged().size();
     EXPECT_FALSE(openLink("http://furrow.example/rate", content));
     EXPECT_FALSE(openLink("file:///etc/passwd\nmore", content));
     setLinkOpener({});
     EXPECT_EQ(opened, (std::vector<std::string>{"https://furrow.example/rate"}));
-    ASSERT_EQ(logLines().size(), lines + 2);
-    EXPECT_EQ(logLines()[lines + 1].find('\n'), std::string::npos) << "one line per refusal";
+    ASSERT_EQ(test::logged().size(), lines + 2);
+    EXPECT_EQ(test::logged()[lines + 1].find('\n'), std::string::npos) << "one line per refusal";
 }
 
 class PagesTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "platform/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <cstdio>
@@ -72,22 +73,37 @@ class LogTest : public testing::Test {
 };
 
 TEST_F(LogTest, TheTerminalShowsWarningsAndErrorsUnlessTheRunIsVerbose) {
-    const std::size_t before = logLines().size();
+    const std::size_t before = test::logged().size();
     StderrCapture capture;
     logLine(LogLevel::debug, "Check1");
-    logLine("Attach");
+    logLine(LogLevel::info, "Attach");
     logLine(LogLevel::warning, "no clip");
     logLine(LogLevel::error, "cannot save");
     setLogVerbose(true);
     logLine(LogLevel::debug, "hand1");
-    logLine("Up");
+    logLine(LogLevel::info, "Up");
     setLogEcho(false);
     logLine(LogLevel::error, "silent bench");
     EXPECT_EQ(capture.take(), "warning: no clip\nerror: cannot save\ndebug: hand1\ninfo: Up\n");
 
-    const std::vector<std::string> kept(logLines().begin() + long(before), logLines().end());
+    const std::vector<std::string> kept(test::logged().begin() + long(before),
+                                        test::logged().end());
     EXPECT_EQ(kept, (std::vector<std::string>{"Check1", "Attach", "no clip", "cannot save", "hand1",
                                               "Up", "silent bench"}));
+}
+
+TEST_F(LogTest, ACaptureKeepsTheLinesWrittenWhileItLivesAndOnlyThose) {
+    setLogEcho(false);
+    logLine(LogLevel::info, "before");
+    LogCapture outer;
+    logLine(LogLevel::info, "one");
+    {
+        LogCapture inner;
+        logLine(LogLevel::warning, "two\x1b");
+        EXPECT_EQ(inner.lines(), (std::vector<std::string>{"two\\x1b"}));
+    }
+    logLine(LogLevel::debug, "three");
+    EXPECT_EQ(outer.lines(), (std::vector<std::string>{"one", "two\\x1b", "three"}));
 }
 
 TEST_F(LogTest, ControlCharactersAreWrittenEscaped) {
@@ -116,7 +132,7 @@ TEST_F(LogTest, ControlCharactersAreWrittenEscaped) {
     std::string echoed;
     for (const Case& c : cases) {
         logLine(LogLevel::warning, c.text);
-        EXPECT_EQ(logLines().back(), c.shown);
+        EXPECT_EQ(test::logged().back(), c.shown);
         echoed += "warning: " + c.shown + "\n";
     }
     EXPECT_EQ(capture.take(), echoed);
@@ -127,7 +143,7 @@ TEST_F(LogTest, FileGetsEveryLaterLineAppendedAsItIsWritten) {
     const fs::path path = folder.path() / "furrow.log";
     std::ofstream(path) << "from an earlier run\n";
     setLogEcho(false);
-    logLine("before the file");
+    logLine(LogLevel::info, "before the file");
     openLogFile(path);
     logLine(LogLevel::debug, "Check1");
     logLine(LogLevel::error, "cannot save");
@@ -135,7 +151,7 @@ TEST_F(LogTest, FileGetsEveryLaterLineAppendedAsItIsWritten) {
     EXPECT_EQ(readText(path), "from an earlier run\ndebug: Check1\nerror: cannot save\n");
 
     closeLogFile();
-    logLine("after closing");
+    logLine(LogLevel::info, "after closing");
     EXPECT_EQ(readText(path), "from an earlier run\ndebug: Check1\nerror: cannot save\n");
 }
 
@@ -182,10 +198,11 @@ TEST_F(LogTest, UnopenableFileIsLoggedAndTheLogCarriesOn) {
     for (const fs::path& path :
          {folder.path() / "missing" / "furrow.log", folder.path() / "linked.log"}) {
         openLogFile(path);
-        ASSERT_FALSE(logLines().empty());
-        EXPECT_NE(logLines().back().find(path.string()), std::string::npos) << logLines().back();
-        logLine("still here");
-        EXPECT_EQ(logLines().back(), "still here");
+        ASSERT_FALSE(test::logged().empty());
+        EXPECT_NE(test::logged().back().find(path.string()), std::string::npos)
+            << test::logged().back();
+        logLine(LogLevel::info, "still here");
+        EXPECT_EQ(test::logged().back(), "still here");
     }
     EXPECT_FALSE(fs::exists(folder.path() / "missing" / "furrow.log"));
     EXPECT_EQ(readText(target), "keep\n") << "a link is not followed";

@@ -1,9 +1,16 @@
+#include "support/LogCapture.h"
+
 #include "platform/Log.h"
 
+namespace furrow::test {
+
 namespace {
-
-// The tests read back what the code under test logged, so the whole test
-// run keeps its lines.
-const furrow::LogCapture testRunCapture;
-
+// Made before the first test and kept for the whole run.
+const LogCapture testRunCapture;
 } // namespace
+
+const std::vector<std::string>& logged() {
+    return testRunCapture.lines();
+}
+
+} // namespace furrow::test
