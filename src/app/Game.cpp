@@ -198,7 +198,7 @@ int runGame(const Options& options, SettingsFile& settings) {
         logLine(LogLevel::error, std::string("Cannot load the game: ") + e.what());
         return kExitBadContent;
     } catch (const std::exception& e) {
-        const std::string& place = FaultScope::place();
+        const std::string place = faultPlace();
         logLine(LogLevel::error,
                 "Run-time fault" + (place.empty() ? "" : " in " + place) + ": " + e.what());
         return kExitFault;

@@ -277,8 +277,7 @@ void Engine::runStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled() || c->object_->destroyPending_) continue;
         c->started_ = true;
-        FaultScope scope(*c, "start");
-        c->start();
+        callInto(*c, "start", [&] { c->start(); });
     }
     starts_.clear();
 }
@@ -312,8 +311,7 @@ void Engine::runStep(const std::vector<Component*>& list, Step step, const char*
         if (collectedVersion_ != structureVersion_ &&
             (!c->object_->activeInHierarchy_ || c->object_->destroyPending_))
             continue;
-        FaultScope scope(*c, name);
-        (c->*step)();
+        callInto(*c, name, [&] { (c->*step)(); });
     }
 }
 
@@ -394,8 +392,7 @@ void Engine::scheduleTask(Component& owner, Task task) {
     Task::Handle h = task.release();
     if (!h) return;
     try {
-        FaultScope scope(owner, "sequence");
-        h.resume();
+        callInto(owner, "sequence", [&] { h.resume(); });
     } catch (...) {
         h.destroy();
         throw;
@@ -459,8 +456,7 @@ void Engine::runScheduler() {
             const auto& p = h.promise();
             bool due = time_.frameCount > p.frameAfter && (p.waitsForFrame || now >= p.resumeAt);
             if (!due) continue;
-            FaultScope scope(*timed_[i].owner, "sequence");
-            h.resume();
+            callInto(*timed_[i].owner, "sequence", [&] { h.resume(); });
             if (h.done()) timed_[i].cancelled = true;
             continue;
         }

@@ -1,39 +1,34 @@
 #pragma once
-// Where a run-time fault arose. The engine marks each call into a
-// component's code with a FaultScope; an exception that leaves such a call
-// records the object and the step it left from, and the top of the game
-// reads it back to say where the fault was before it exits.
+// Where a run-time fault arose. The engine makes every call into a
+// component's code through callInto; an exception that leaves such a call
+// is noted with the object and the step it left, and goes on its way. The
+// top of the game reads the note back to say where the fault was.
 //
-//   FaultScope scope(component, "update");
-//   component.update();
+//   callInto(component, "update", [&] { component.update(); });
+//
+// The note costs nothing until something throws.
 
-#include <exception>
 #include <string>
 
 namespace furrow {
 
 class Component;
 
-class FaultScope {
-  public:
-    FaultScope(const Component& component, const char* step)
-        : component_(component), step_(step), exceptions_(std::uncaught_exceptions()) {
-        if (depth_++ == 0) place_.clear();
+// Notes the exception being handled as leaving that step of the component,
+// unless a call further in has noted it already.
+void noteFault(const Component& component, const char* step);
+
+template <class F> void callInto(const Component& component, const char* step, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        noteFault(component, step);
+        throw;
     }
-    ~FaultScope();
-    FaultScope(const FaultScope&) = delete;
-    FaultScope& operator=(const FaultScope&) = delete;
+}
 
-    // "GamePlay/Truck (Tractor_control.update)" for the innermost call the
-    // last fault left, or empty when no fault left a component's code.
-    static const std::string& place() { return place_; }
-
-  private:
-    const Component& component_;
-    const char* step_;
-    int exceptions_;
-    static inline int depth_ = 0;
-    static inline std::string place_;
-};
+// "GamePlay/Truck (Tractor_control.update)" for the exception being handled,
+// the innermost call it left; empty when it left no component's code.
+std::string faultPlace();
 
 } // namespace furrow

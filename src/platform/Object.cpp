@@ -43,17 +43,14 @@ void Object::refreshActive(bool parentActive) {
                 if (!activeInHierarchy_) break;
                 if (!c.awoken_) {
                     c.awoken_ = true;
-                    FaultScope scope(c, "awake");
-                    c.awake();
+                    callInto(c, "awake", [&] { c.awake(); });
                 }
                 if (c.enabled_ && activeInHierarchy_) {
-                    FaultScope scope(c, "onEnable");
-                    c.onEnable();
+                    callInto(c, "onEnable", [&] { c.onEnable(); });
                     if (!c.started_ && Engine::exists()) Engine::current().queueStart(c);
                 }
             } else if (c.enabled_ && c.awoken_) {
-                FaultScope scope(c, "onDisable");
-                c.onDisable();
+                callInto(c, "onDisable", [&] { c.onDisable(); });
             }
         }
     }
@@ -179,12 +176,10 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     if (live_ && activeInHierarchy_) {
         c.awoken_ = true;
         {
-            FaultScope scope(c, "awake");
-            c.awake();
+            callInto(c, "awake", [&] { c.awake(); });
         }
         if (c.enabled_ && activeInHierarchy_) {
-            FaultScope scope(c, "onEnable");
-            c.onEnable();
+            callInto(c, "onEnable", [&] { c.onEnable(); });
             if (Engine::exists()) Engine::current().queueStart(c);
         }
     }

@@ -60,8 +60,7 @@ bool callOperation(Component& target, std::string_view operation, const OpArg& a
                                        " called with the wrong kind of argument");
         return false;
     }
-    FaultScope scope(target, op->name.c_str());
-    op->call(target, arg);
+    callInto(target, op->name.c_str(), [&] { op->call(target, arg); });
     return true;
 }
 

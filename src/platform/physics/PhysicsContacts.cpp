@@ -153,23 +153,19 @@ std::vector<Event> diffPairs(WorldState& s, const std::vector<Touch>& touches) {
 void callHook(Component& c, EventKind kind, Object& other) {
     switch (kind) {
     case EventKind::Enter: {
-        FaultScope scope(c, "onTriggerEnter");
-        c.onTriggerEnter(other);
+        callInto(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
         break;
     }
     case EventKind::Stay: {
-        FaultScope scope(c, "onTriggerStay");
-        c.onTriggerStay(other);
+        callInto(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
         break;
     }
     case EventKind::Exit: {
-        FaultScope scope(c, "onTriggerExit");
-        c.onTriggerExit(other);
+        callInto(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
         break;
     }
     case EventKind::Contact: {
-        FaultScope scope(c, "onCollisionEnter");
-        c.onCollisionEnter(other);
+        callInto(c, "onCollisionEnter", [&] { c.onCollisionEnter(other); });
         break;
     }
     }
