@@ -56,10 +56,15 @@ class GameRun {
     bool started() const { return pid_ > 0; }
     void signal(int number) const { ::kill(pid_, number); }
 
-    // The exit code, or 128 + the signal that ended the run.
+    // The exit code, or 128 + the signal that ended the run; -1 for a run
+    // still going after a minute, which is then killed.
     int finish() {
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > giveUp) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
@@ -101,8 +106,8 @@ class RunTest : public testing::Test {
 };
 
 TEST_F(RunTest, StopSignalsEndTheRunWellWithOrWithoutAWindow) {
-    // A long script: the signal arrives while it waits.
-    const fs::path script = file("long.script", "store set Cash 7\nframes 1\nwait 3000\n");
+    // A script that would wait a day: only the signal ends it.
+    const fs::path script = file("long.script", "store set Cash 7\nframes 1\nwait 86400\n");
     for (bool windowed : {false, true})
         for (int number : {SIGTERM, SIGINT, SIGHUP}) {
             fs::remove(store);
