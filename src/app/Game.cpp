@@ -70,7 +70,7 @@ int settleStore(Store& store, int code) {
 // from there the first time.
 void applySettings(Engine& engine, SettingsFile& settings) {
     for (const std::string& problem : settings.problems())
-        logLine("Settings: " + problem);
+        logLine(LogLevel::warning, "Settings: " + problem);
     engine.setSettings(settings);
     for (const auto& [action, keys] : settings.values.bindings)
         engine.input().bind(action, keys);
@@ -78,7 +78,8 @@ void applySettings(Engine& engine, SettingsFile& settings) {
     if (!settings.hasVolume() && store.hasKey(keys::Volume)) {
         settings.values.masterVolume = std::clamp(store.getInt(keys::Volume), 0, 100);
         std::string error;
-        if (!settings.save(error)) logLine("Settings could not be saved: " + error);
+        if (!settings.save(error))
+            logLine(LogLevel::warning, "Settings could not be saved: " + error);
     }
     setMasterVolume(float(settings.values.masterVolume) / 100.0f);
 }
