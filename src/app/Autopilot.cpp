@@ -1,10 +1,12 @@
 #include "app/Autopilot.h"
 
+#include "app/ExitCode.h"
 #include "app/Script.h"
 #include "level/GameManager.h"
 #include "missions/FarmingScript.h"
 #include "missions/Tractor_control.h"
 #include "platform/Input.h"
+#include "platform/Parse.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/ui/Ui.h"
@@ -119,7 +121,7 @@ void Autopilot::decide(bool won, std::string why) {
     decidedAt_ = engine_.time().gameTime - playTime_;
     cones_ = Tractor_control::_ins ? Tractor_control::_ins->count : 0;
     release();
-    if (quitWhenDecided_) engine_.quit(won ? 0 : 1);
+    if (quitWhenDecided_) engine_.quit(won ? kExitDone : kExitFailed);
 }
 
 void Autopilot::release() {
@@ -295,21 +297,22 @@ void Autopilot::drive(Object& vehicle, Vec3 from, const Object& target, const Ob
 
 void addAutoplayCommand() {
     ScriptRunner::addCommand(
-        "autoplay",
-        [](ScriptRunner& runner,
-           const std::vector<std::string>& words) -> std::optional<std::string> {
-            double seconds = 0.0;
-            if (words.size() != 2 || std::sscanf(words[1].c_str(), "%lf", &seconds) != 1 ||
-                !(seconds > 0.0))
-                return "autoplay needs a number of seconds";
-            Autopilot* pilot = runner.engine().system<Autopilot>();
-            if (!pilot) return "this run has no autopilot";
-            pilot->setEnabled(true);
-            for (double t = 0.0; t < seconds && !pilot->decided(); t += runner.frameTime())
-                if (!runner.runFrames(1)) break;
-            pilot->setEnabled(false);
-            return std::nullopt;
-        });
+        {"autoplay",
+         {1, 1},
+         "autoplay needs a number of seconds",
+         [](ScriptRunner& runner, const ScriptLine& words) -> std::optional<std::string> {
+             const std::optional<double> seconds = parseNumber(words[1]);
+             if (!seconds || *seconds <= 0.0 || *seconds > ScriptRunner::kLongestWait)
+                 return "autoplay needs a number of seconds above 0 and at most 86400, not " +
+                        words[1];
+             Autopilot* pilot = runner.engine().system<Autopilot>();
+             if (!pilot) return "this run has no autopilot";
+             pilot->setEnabled(true);
+             for (double t = 0.0; t < *seconds && !pilot->decided(); t += runner.frameTime())
+                 if (!runner.runFrames(1)) break;
+             pilot->setEnabled(false);
+             return std::nullopt;
+         }});
 }
 
 } // namespace furrow

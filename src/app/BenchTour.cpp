@@ -1,6 +1,7 @@
 #include "app/BenchTour.h"
 
 #include "app/Autopilot.h"
+#include "app/ExitCode.h"
 #include "app/FrameStats.h"
 #include "app/Game.h"
 #include "menu/Menu.h"
@@ -171,10 +172,10 @@ int runBenchTour(const Options& options) {
         getrusage(RUSAGE_SELF, &usage);
         std::printf("peak memory %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     } catch (const LoadError& e) {
-        logLine(std::string("Cannot load the game: ") + e.what());
-        return 3;
+        logLine(LogLevel::error, std::string("Cannot load the game: ") + e.what());
+        return kExitBadContent;
     }
-    return 0;
+    return kExitDone;
 }
 
 } // namespace furrow

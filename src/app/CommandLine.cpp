@@ -1,30 +1,27 @@
 #include "app/CommandLine.h"
 
 #include "platform/Ads.h"
-#include "platform/Math.h"
+#include "platform/Parse.h"
 #include "platform/Settings.h"
 #include "state/LevelCatalogue.h"
-
-#include <charconv>
 
 namespace furrow {
 
 namespace {
 
-bool parseCount(const std::string& text, long long& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && out >= 0;
-}
+// A headless frame time outside these makes scripts' waits meaningless: a
+// second of a far shorter frame is billions of frames.
+constexpr double kShortestFrame = 0.001;
+constexpr double kLongestFrame = 1.0;
 
 bool parseSize(const std::string& text, int& w, int& h) {
     std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    long long a = 0, b = 0;
-    if (!parseCount(text.substr(0, x), a) || !parseCount(text.substr(x + 1), b)) return false;
-    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
-    w = int(a);
-    h = int(b);
+    const std::optional<int> a = parseInt(std::string_view(text).substr(0, x));
+    const std::optional<int> b = parseInt(std::string_view(text).substr(x + 1));
+    if (!a || !b || *a < 1 || *b < 1 || *a > 16384 || *b > 16384) return false;
+    w = *a;
+    h = *b;
     return true;
 }
 
@@ -35,7 +32,9 @@ const char* usageText() {
            "  --help             show this text\n"
            "  --version          show the version\n"
            "  --headless         run without a window, sound or GL, at a fixed frame time\n"
-           "  --dt SECONDS       frame time of a headless run (default 1/60)\n"
+           "  --verbose          show every log line on the terminal, not only warnings\n"
+           "                     and errors\n"
+           "  --dt SECONDS       frame time of a headless run, 0.001 to 1 (default 1/60)\n"
            "  --frames N         stop after N frames\n"
            "  --scene NAME       start in that scene instead of the first one\n"
            "  --content DIR      the content folder (default: the one beside the program)\n"
@@ -86,22 +85,26 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--dt") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;
-            if (!parseDecimal(*v, o.frameTime) || !(o.frameTime > 0.0) || o.frameTime > 1.0) {
-                error = "--dt needs a number of seconds above 0 and at most 1, not " + *v;
+            const std::optional<double> dt = parseNumber(*v);
+            if (!dt || *dt < kShortestFrame || *dt > kLongestFrame) {
+                error = "--dt needs a number of seconds from 0.001 to 1, not " + *v;
                 return std::nullopt;
             }
+            o.frameTime = *dt;
         } else if (a == "--frames") {
             const std::string* v = value("a number of frames");
             if (!v) return std::nullopt;
-            long long n = 0;
-            if (!parseCount(*v, n)) {
+            const std::optional<long long> n = parseWhole(*v);
+            if (!n || *n < 0) {
                 error = "--frames needs a whole number, not " + *v;
                 return std::nullopt;
             }
-            o.frames = n;
+            o.frames = *n;
         } else if (a == "--scene") {
             const std::string* v = value("a scene name");
             if (!v) return std::nullopt;
@@ -132,12 +135,12 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         } else if (a == "--max-fps") {
             const std::string* v = value("a number of frames per second");
             if (!v) return std::nullopt;
-            long long n = 0;
-            if (!parseCount(*v, n) || n > 1000) {
+            const std::optional<int> n = parseInt(*v);
+            if (!n || *n < 0 || *n > 1000) {
                 error = "--max-fps needs a whole number from 0 to 1000, not " + *v;
                 return std::nullopt;
             }
-            o.maxFps = int(n);
+            o.maxFps = *n;
         } else if (a == "--stats") {
             const std::string* v = value("a CSV file");
             if (!v) return std::nullopt;
@@ -152,16 +155,16 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const bool level = a == "--level";
             const std::string* v = value(level ? "a level number" : "a vehicle index");
             if (!v) return std::nullopt;
-            long long n = 0;
-            if (!parseCount(*v, n) || (level ? n < 1 || n > levels::count : n > 2)) {
+            const std::optional<int> n = parseInt(*v);
+            if (!n || (level ? *n < 1 || *n > levels::count : *n < 0 || *n > 2)) {
                 error = level ? "--level needs a level number from 1 to 23, not " + *v
                               : "--vehicle needs a vehicle index from 0 to 2, not " + *v;
                 return std::nullopt;
             }
             if (level)
-                o.level = int(n);
+                o.level = *n;
             else
-                o.vehicle = int(n);
+                o.vehicle = *n;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--no-ads") {

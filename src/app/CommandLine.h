@@ -13,6 +13,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool verbose = false;             // every log line on the terminal, not only warnings
     double frameTime = 1.0 / 60.0;    // headless frame time in seconds
     std::optional<long long> frames;  // stop after this many frames
     std::optional<std::string> scene; // start here instead of the first scene

@@ -13,7 +13,8 @@ double threadCpuSeconds() {
 }
 
 std::unique_ptr<FrameStats> FrameStats::open(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    // "e": like the log, never inherited by a program the game starts.
+    std::FILE* f = std::fopen(path.c_str(), "we");
     if (!f) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return nullptr;

@@ -3,6 +3,7 @@
 #include "app/Autopilot.h"
 #include "app/BenchTour.h"
 #include "app/Classes.h"
+#include "app/ExitCode.h"
 #include "app/FrameStats.h"
 #include "app/Script.h"
 #include "app/Sounds.h"
@@ -10,8 +11,10 @@
 #include "menu/Menu.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Fault.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/StopSignal.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/host/Host.h"
@@ -53,16 +56,14 @@ std::unique_ptr<Store> openStore(const Options& options) {
     return store;
 }
 
-// The exit code of a run that ended with writes the store could not save.
-constexpr int kExitProgressLost = 4;
-
 // The final commit, and the run's code turned into kExitProgressLost when it
 // did not reach the disk: a run that kept nothing must not pass as success.
 int settleStore(Store& store, int code) {
     store.flush();
     if (!store.hasUnsavedWrites()) return code;
-    logLine("Progress of this run was lost: the store " + store.location().string() +
-            " could not be saved (" + store.saveError() + ")");
+    logLine(LogLevel::error, "Progress of this run was lost: the store " +
+                                 store.location().string() + " could not be saved (" +
+                                 store.saveError() + ")");
     return code == 0 ? kExitProgressLost : code;
 }
 
@@ -71,7 +72,7 @@ int settleStore(Store& store, int code) {
 // from there the first time.
 void applySettings(Engine& engine, SettingsFile& settings) {
     for (const std::string& problem : settings.problems())
-        logLine("Settings: " + problem);
+        logLine(LogLevel::warning, "Settings: " + problem);
     engine.setSettings(settings);
     for (const auto& [action, keys] : settings.values.bindings)
         engine.input().bind(action, keys);
@@ -79,7 +80,8 @@ void applySettings(Engine& engine, SettingsFile& settings) {
     if (!settings.hasVolume() && store.hasKey(keys::Volume)) {
         settings.values.masterVolume = std::clamp(store.getInt(keys::Volume), 0, 100);
         std::string error;
-        if (!settings.save(error)) logLine("Settings could not be saved: " + error);
+        if (!settings.save(error))
+            logLine(LogLevel::warning, "Settings could not be saved: " + error);
     }
     setMasterVolume(float(settings.values.masterVolume) / 100.0f);
 }
@@ -134,21 +136,21 @@ int GameSession::start() {
         window_ = Window::open(settings, error);
         if (!window_) {
             std::cerr << "furrow: " << error << " (run with --headless to play without a window)\n";
-            return 2;
+            return kExitCannotStart;
         }
     }
     try {
         store_ = openStore(options_);
     } catch (const std::exception& e) {
         std::cerr << "furrow: " << e.what() << "\n";
-        return 2;
+        return kExitCannotStart;
     }
     if (options_.statsPath) {
         std::string error;
         stats_ = FrameStats::open(*options_.statsPath, error);
         if (!stats_) {
             std::cerr << "furrow: " << error << "\n";
-            return 2;
+            return kExitCannotStart;
         }
     }
     content_ = std::make_unique<Content>(findContentDir(options_));
@@ -188,7 +190,7 @@ int GameSession::start() {
             windowed_ = std::make_unique<WindowedGame>(options_, *engine_, *window_, stats_.get());
         } catch (const std::exception& e) {
             std::cerr << "furrow: cannot draw: " << e.what() << "\n";
-            return 2;
+            return kExitCannotStart;
         }
     }
     return 0;
@@ -211,8 +213,9 @@ int GameSession::run() {
         return runner.runFile(*options_.scriptPath);
     }
     if (!windowed_ && !options_.frames && !options_.autoplay) {
-        logLine("A headless run needs --frames N or --script FILE to know when to stop");
-        return 2;
+        logLine(LogLevel::error,
+                "A headless run needs --frames N or --script FILE to know when to stop");
+        return kExitCannotStart;
     }
     while (frame()) {
     }
@@ -233,10 +236,12 @@ int runGame(const Options& options) {
 
 int runGame(const Options& options, SettingsFile& settings) {
     registerClasses();
+    setLogVerbose(options.verbose);
+    catchStopSignals();
     if (options.bench) return runBenchTour(options);
     if (options.headless && options.screenshotPath) {
         std::cerr << "furrow: --screenshot needs a window; leave out --headless\n";
-        return 2;
+        return kExitCannotStart;
     }
     // Shared with the browser's frames, which may outlive this call.
     auto session = std::make_shared<GameSession>(options, settings);
@@ -249,8 +254,13 @@ int runGame(const Options& options, SettingsFile& settings) {
                                    [session] { return session->finish(session->playedCode()); });
         return session->finish(session->run());
     } catch (const LoadError& e) {
-        logLine(std::string("Cannot load the game: ") + e.what());
-        return 3;
+        logLine(LogLevel::error, std::string("Cannot load the game: ") + e.what());
+        return kExitBadContent;
+    } catch (const std::exception& e) {
+        const std::string place = faultPlace();
+        logLine(LogLevel::error,
+                "Run-time fault" + (place.empty() ? "" : " in " + place) + ": " + e.what());
+        return kExitFault;
     }
 }
 

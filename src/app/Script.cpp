@@ -1,30 +1,34 @@
 #include "app/Script.h"
 
-#include "platform/Log.h"
+#include "app/ExitCode.h"
+#include "platform/Parse.h"
 #include "platform/Registry.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace furrow {
 
 namespace {
 
-std::map<std::string, ScriptRunner::Command>& extraCommands() {
-    static std::map<std::string, ScriptRunner::Command> commands;
-    return commands;
-}
+// More frames than a day at the shortest frame time: a typo, not a plan.
+constexpr long long kMostFrames = 100'000'000;
 
-bool parseInt(const std::string& s, long long& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
+bool isSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c));
 }
 
 std::string formatNumber(double v) {
@@ -39,35 +43,17 @@ std::string describe(const ScalarValue& v) {
     return std::get<std::string>(v);
 }
 
-// Splits a line into words, remembering where each starts so that a
-// command can take "the rest of the line" exactly.
-struct Words {
-    std::vector<std::string> words;
-    std::vector<std::size_t> starts;
-    std::string line;
+// A number of seconds for a command to run frames for.
+std::optional<double> parseSeconds(const std::string& word) {
+    std::optional<double> s = parseNumber(word);
+    if (!s || *s < 0.0 || *s > ScriptRunner::kLongestWait) return std::nullopt;
+    return s;
+}
 
-    explicit Words(std::string text) : line(std::move(text)) {
-        std::size_t i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
-                ++i;
-            if (i >= line.size()) break;
-            std::size_t j = i;
-            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
-                ++j;
-            starts.push_back(i);
-            words.push_back(line.substr(i, j - i));
-            i = j;
-        }
-    }
-    std::string restFrom(std::size_t word) const {
-        if (word >= words.size()) return "";
-        std::string r = line.substr(starts[word]);
-        while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back())))
-            r.pop_back();
-        return r;
-    }
-};
+std::string secondsNeeded(const std::string& command, const std::string& word) {
+    return command + " needs a number of seconds from 0 to " +
+           formatNumber(ScriptRunner::kLongestWait) + ", not " + word;
+}
 
 // The first live component of a class, in hierarchy order, active objects first.
 Component* firstLive(Engine& engine, const ClassInfo& info) {
@@ -107,13 +93,15 @@ std::optional<FieldRef> parseFieldRef(Engine& engine, const std::string& text, s
     ref.info = info;
     std::string name = text.substr(dot + 1);
     if (std::size_t bracket = name.find('['); bracket != std::string::npos) {
-        long long i = 0;
-        if (name.back() != ']' ||
-            !parseInt(name.substr(bracket + 1, name.size() - bracket - 2), i) || i < 0) {
+        const std::optional<long long> i =
+            name.back() == ']'
+                ? parseWhole(std::string_view(name).substr(bracket + 1, name.size() - bracket - 2))
+                : std::nullopt;
+        if (!i || *i < 0) {
             error = "bad index in " + text;
             return std::nullopt;
         }
-        ref.index = static_cast<std::size_t>(i);
+        ref.index = static_cast<std::size_t>(*i);
         name = name.substr(0, bracket);
     }
     ref.field = info->field(name);
@@ -131,14 +119,37 @@ std::optional<FieldRef> parseFieldRef(Engine& engine, const std::string& text, s
     return ref;
 }
 
+std::map<std::string, ScriptCommand>& commandTable();
+
 } // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, double frameTime, FrameFn frame)
-    : engine_(engine), frameTime_(frameTime), frame_(std::move(frame)),
-      logStart_(logLines().size()) {}
+ScriptLine::ScriptLine(std::string text) : line_(std::move(text)) {
+    std::size_t i = 0;
+    while (i < line_.size()) {
+        while (i < line_.size() && isSpace(line_[i]))
+            ++i;
+        if (i >= line_.size()) break;
+        std::size_t j = i;
+        while (j < line_.size() && !isSpace(line_[j]))
+            ++j;
+        starts_.push_back(i);
+        words_.push_back(line_.substr(i, j - i));
+        i = j;
+    }
+}
 
-void ScriptRunner::addCommand(const std::string& name, Command command) {
-    extraCommands()[name] = std::move(command);
+std::string ScriptLine::text(std::size_t from, std::size_t to) const {
+    if (from >= to || from >= words_.size()) return "";
+    to = std::min(to, words_.size());
+    return line_.substr(starts_[from], starts_[to - 1] + words_[to - 1].size() - starts_[from]);
+}
+
+ScriptRunner::ScriptRunner(Engine& engine, double frameTime, FrameFn frame)
+    : engine_(engine), frameTime_(frameTime), frame_(std::move(frame)) {}
+
+void ScriptRunner::addCommand(ScriptCommand command) {
+    std::string name = command.name;
+    commandTable()[name] = std::move(command);
 }
 
 bool ScriptRunner::frame() {
@@ -184,44 +195,51 @@ Object* ScriptRunner::select(const std::string& selector, std::string& error) {
     return o;
 }
 
-std::optional<std::string> ScriptRunner::check(const std::vector<std::string>& w,
-                                               const std::string& rest, bool& holds) {
+std::optional<std::string> ScriptRunner::check(const ScriptLine& line, std::size_t from,
+                                               std::size_t to, bool& holds) {
     holds = false;
-    if (w.empty()) return "empty condition";
-    const std::string& what = w[0];
+    if (from >= to) return "empty condition";
+    const std::string& what = line[from];
+    const std::size_t args = to - from - 1;
+    auto word = [&](std::size_t i) -> const std::string& { return line[from + i]; };
+    auto restFrom = [&](std::size_t i) { return line.text(from + i, to); };
     auto fail = [&](std::string expected, std::string got) -> std::optional<std::string> {
         return "expected " + expected + ", got " + got;
     };
     if (what == "active" || what == "inactive") {
-        if (w.size() != 2) return what + " needs one selector";
+        if (args != 1) return what + " needs one selector";
         std::string error;
-        Object* o = select(w[1], error);
+        Object* o = select(word(1), error);
         bool wantActive = what == "active";
-        if (!o) return fail(w[1] + " " + what, error);
+        if (!o) return fail(word(1) + " " + what, error);
         holds = o->activeInHierarchy() == wantActive;
-        return holds ? std::nullopt : fail(w[1] + " " + what, wantActive ? "inactive" : "active");
+        return holds ? std::nullopt
+                     : fail(word(1) + " " + what, wantActive ? "inactive" : "active");
     }
     if (what == "text") {
-        if (w.size() < 2) return "text needs a selector";
+        if (args < 1) return "text needs a selector";
+        const std::string rest = restFrom(2);
         std::string error;
-        Object* o = select(w[1], error);
+        Object* o = select(word(1), error);
         if (!o) return fail("text \"" + rest + "\"", error);
         const Text* t = o->get<Text>();
-        if (!t) return fail("text \"" + rest + "\"", w[1] + " has no text");
+        if (!t) return fail("text \"" + rest + "\"", word(1) + " has no text");
         holds = t->text == rest;
         return holds ? std::nullopt : fail("\"" + rest + "\"", "\"" + t->text + "\"");
     }
     if (what == "field") {
-        if (w.size() < 3) return "field needs Class.field and a value";
+        if (args < 2) return "field needs Class.field and a value";
+        const std::string rest = restFrom(2);
         std::string error;
-        auto ref = parseFieldRef(engine_, w[1], error);
-        if (!ref) return fail(w[1] + " " + rest, error.empty() ? "no class for " + w[1] : error);
+        auto ref = parseFieldRef(engine_, word(1), error);
+        if (!ref)
+            return fail(word(1) + " " + rest, error.empty() ? "no class for " + word(1) : error);
         std::optional<ScalarValue> v = ref->field->read(ref->component);
-        if (!v) return w[1] + " is not a number, boolean or text";
+        if (!v) return word(1) + " is not a number, boolean or text";
         if (auto* d = std::get_if<double>(&*v)) {
-            double want = 0;
-            if (!parseDecimal(rest, want)) return "not a number: " + rest;
-            holds = std::abs(*d - want) <= 0.0001;
+            const std::optional<double> want = parseNumber(rest);
+            if (!want) return "not a finite number: " + rest;
+            holds = std::abs(*d - *want) <= 0.0001;
         } else if (auto* b = std::get_if<bool>(&*v)) {
             if (rest != "true" && rest != "false") return "not a boolean: " + rest;
             holds = *b == (rest == "true");
@@ -231,231 +249,284 @@ std::optional<std::string> ScriptRunner::check(const std::vector<std::string>& w
         return holds ? std::nullopt : fail(rest, describe(*v));
     }
     if (what == "camera") {
-        if (w.size() != 2) return "camera needs one selector";
+        if (args != 1) return "camera needs one selector";
         std::string error;
-        Object* o = select(w[1], error);
-        if (!o) return fail("camera " + w[1], error);
+        Object* o = select(word(1), error);
+        if (!o) return fail("camera " + word(1), error);
         const Camera* drawing = mainCamera(engine_);
         holds = drawing && &drawing->object() == o;
         return holds ? std::nullopt
                      : fail("camera " + o->path(), drawing ? drawing->object().path() : "none");
     }
     if (what == "scene") {
-        if (w.size() != 2) return "scene needs a name";
-        holds = engine_.scene().name() == w[1];
-        return holds ? std::nullopt : fail(w[1], engine_.scene().name());
+        if (args != 1) return "scene needs a name";
+        holds = engine_.scene().name() == word(1);
+        return holds ? std::nullopt : fail(word(1), engine_.scene().name());
     }
     if (what == "timescale") {
-        double want = 0;
-        if (w.size() != 2 || !parseDecimal(w[1], want)) return "timescale needs a number";
-        holds = std::abs(engine_.timeScale() - want) <= 1e-9;
-        return holds ? std::nullopt : fail(w[1], formatNumber(engine_.timeScale()));
+        const std::optional<double> want = args == 1 ? parseNumber(word(1)) : std::nullopt;
+        if (!want) return "timescale needs a number";
+        holds = std::abs(engine_.timeScale() - *want) <= 1e-9;
+        return holds ? std::nullopt : fail(word(1), formatNumber(engine_.timeScale()));
     }
     if (what == "log") {
-        const auto& lines = logLines();
-        for (std::size_t i = logStart_; i < lines.size() && !holds; ++i)
-            holds = lines[i] == rest;
+        const std::string rest = restFrom(1);
+        const auto& lines = log_.lines();
+        holds = std::find(lines.begin(), lines.end(), rest) != lines.end();
         return holds ? std::nullopt : fail("log line \"" + rest + "\"", "none");
     }
     if (what == "store") {
-        long long want = 0;
-        if (w.size() != 3 || !parseInt(w[2], want)) return "store needs a key and a whole number";
-        long long got = engine_.store().getInt(w[1]);
-        holds = got == want;
-        return holds ? std::nullopt : fail(w[1] + " = " + w[2], std::to_string(got));
+        const std::optional<long long> want = args == 2 ? parseWhole(word(2)) : std::nullopt;
+        if (!want) return "store needs a key and a whole number";
+        long long got = engine_.store().getInt(word(1));
+        holds = got == *want;
+        return holds ? std::nullopt : fail(word(1) + " = " + word(2), std::to_string(got));
     }
     return "unknown condition " + what;
 }
 
-std::optional<std::string> ScriptRunner::execute(const std::vector<std::string>& w,
-                                                 const std::string& rest) {
+namespace {
+
+using Result = std::optional<std::string>;
+
+Result sceneCommand(ScriptRunner& r, const ScriptLine& w) {
+    r.engine().loadSceneNow(w[1]);
+    return std::nullopt;
+}
+
+Result framesCommand(ScriptRunner& r, const ScriptLine& w) {
+    const std::optional<long long> n = parseWhole(w[1]);
+    if (!n || *n < 0 || *n > kMostFrames)
+        return "frames needs a whole number from 0 to " + std::to_string(kMostFrames) + ", not " +
+               w[1];
+    r.runFrames(*n);
+    return std::nullopt;
+}
+
+Result waitCommand(ScriptRunner& r, const ScriptLine& w) {
+    const std::optional<double> s = parseSeconds(w[1]);
+    if (!s) return secondsNeeded("wait", w[1]);
+    r.runFor(*s);
+    return std::nullopt;
+}
+
+Result untilCommand(ScriptRunner& r, const ScriptLine& w) {
+    const std::string& last = w[w.size() - 1];
+    const std::optional<double> s = parseSeconds(last);
+    if (!s) return secondsNeeded("until", last);
+    const long long frames = std::llround(*s / r.frameTime());
+    for (long long i = 0;; ++i) {
+        bool holds = false;
+        Result msg = r.check(w, 1, w.size() - 1, holds);
+        if (holds) return std::nullopt;
+        if (i >= frames || r.stopped())
+            return msg ? *msg + " within " + last + " s" : "condition never held";
+        r.runFrames(1);
+    }
+}
+
+Result pointerCommand(ScriptRunner& r, const ScriptLine& w) {
     const std::string& cmd = w[0];
-    auto need = [&](std::size_t n) { return w.size() == n + 1; };
-    auto number = [&](const std::string& s, double& out) {
-        return parseDecimal(s, out) && std::isfinite(out) && out >= 0;
-    };
-    if (cmd == "scene") {
-        if (!need(1)) return "scene needs a name";
-        engine_.loadSceneNow(w[1]);
+    // As a player's press would, it finds what the last command switched on started.
+    r.engine().runStarts();
+    std::string error;
+    Object* o = r.select(w[1], error);
+    if (!o) return error;
+    if (!o->activeInHierarchy()) return w[1] + " is not active";
+    if (cmd == "press") {
+        Button* b = o->get<Button>();
+        if (!b) return w[1] + " has no button";
+        if (!b->press()) return w[1] + " does not respond to touches";
         return std::nullopt;
     }
-    if (cmd == "frames") {
-        long long n = 0;
-        if (!need(1) || !parseInt(w[1], n) || n < 0) return "frames needs a whole number";
-        runFrames(n);
+    PointerControl* p = o->get<PointerControl>();
+    if (!p) return w[1] + " has no pointer control";
+    if (cmd == "down") {
+        if (!p->respondsToTouch()) return w[1] + " does not respond to touches";
+        p->pointerDown();
+    } else {
+        p->pointerUp();
+    }
+    return std::nullopt;
+}
+
+Result keyCommand(ScriptRunner& r, const ScriptLine& w) {
+    if (!Input::isKeyName(w[1])) return "key: no key is named " + w[1];
+    const std::optional<double> s = parseSeconds(w[2]);
+    if (!s) return secondsNeeded("key", w[2]);
+    r.engine().input().setKey(w[1], true);
+    r.runFor(*s);
+    r.engine().input().setKey(w[1], false);
+    return std::nullopt;
+}
+
+Result driveCommand(ScriptRunner& r, const ScriptLine& w) {
+    const std::optional<double> throttle = parseNumber(w[1]);
+    const std::optional<double> steer = parseNumber(w[2]);
+    if (!throttle || !steer || std::abs(*throttle) > 1 || std::abs(*steer) > 1)
+        return "drive needs THROTTLE and STEER from -1 to 1, not " + w.text(1, 3);
+    const std::optional<double> s = parseSeconds(w[3]);
+    if (!s) return secondsNeeded("drive", w[3]);
+    Input& input = r.engine().input();
+    input.setAxis(axes::Throttle, float(*throttle));
+    input.setAxis(axes::Steer, float(*steer));
+    r.runFor(*s);
+    input.setAxis(axes::Throttle, 0.0f);
+    input.setAxis(axes::Steer, 0.0f);
+    return std::nullopt;
+}
+
+Result storeCommand(ScriptRunner& r, const ScriptLine& w) {
+    const std::optional<long long> v = parseWhole(w[3]);
+    if (w[1] != "set" || !v || *v < INT32_MIN || *v > INT32_MAX)
+        return "store needs: store set KEY VALUE (a 32-bit whole number)";
+    r.engine().store().setInt(w[2], static_cast<std::int32_t>(*v));
+    return std::nullopt;
+}
+
+Result teleportCommand(ScriptRunner& r, const ScriptLine& w) {
+    std::string error;
+    Object* to = r.select(w[1], error);
+    if (!to) return error;
+    Object* player = r.engine().findWithTag("Player");
+    if (!player) return "no active object tagged Player";
+    // One jump: the body, its velocities and a vehicle's wheels move together.
+    teleport(*player, to->position(), to->rotation());
+    return std::nullopt;
+}
+
+Result setCommand(ScriptRunner& r, const ScriptLine& w) {
+    if (w[1] != "field") return "set needs: set field Class.field VALUE";
+    std::string error;
+    auto ref = parseFieldRef(r.engine(), w[2], error);
+    if (!ref) return error.empty() ? "no class for " + w[2] : error;
+    const FieldInfo& f = *ref->field;
+    if (f.isStatic || !f.load || f.holdsRefs || w[2].find('[') != std::string::npos)
+        return w[2] + " cannot be set from a script";
+    // The value goes through the field's own loader, as scene data would;
+    // a word that is no finite number stays text, which a number field refuses.
+    const std::string rest = w.rest(3);
+    nlohmann::json value = rest;
+    if (rest == "true" || rest == "false")
+        value = rest == "true";
+    else if (const std::optional<long long> whole = parseWhole(rest))
+        value = *whole;
+    else if (const std::optional<double> number = parseNumber(rest))
+        value = *number;
+    struct NoRefs : RefResolver {
+        Object* resolve(const std::string&) override { throw FieldError("no references"); }
+    } none;
+    try {
+        f.load(*ref->component, value, none);
+    } catch (const FieldError& e) {
+        return w[2] + ": " + e.what();
+    }
+    return std::nullopt;
+}
+
+Result expectCommand(ScriptRunner& r, const ScriptLine& w) {
+    bool holds = false;
+    Result msg = r.check(w, 1, w.size(), holds);
+    if (holds) return std::nullopt;
+    return msg ? *msg : "condition does not hold";
+}
+
+std::map<std::string, ScriptCommand>& commandTable() {
+    constexpr std::size_t any = ScriptCommand::kAny;
+    static std::map<std::string, ScriptCommand> table = [] {
+        std::map<std::string, ScriptCommand> t;
+        for (ScriptCommand& c : std::vector<ScriptCommand>{
+                 {"scene", {1, 1}, "scene needs a name", sceneCommand},
+                 {"frames", {1, 1}, "frames needs a whole number", framesCommand},
+                 {"wait", {1, 1}, "wait needs a number of seconds", waitCommand},
+                 {"until", {2, any}, "until needs a condition and seconds", untilCommand},
+                 {"press", {1, 1}, "press needs a selector", pointerCommand},
+                 {"down", {1, 1}, "down needs a selector", pointerCommand},
+                 {"up", {1, 1}, "up needs a selector", pointerCommand},
+                 {"key", {2, 2}, "key needs a key name and seconds", keyCommand},
+                 {"drive", {3, 3}, "drive needs THROTTLE, STEER and seconds", driveCommand},
+                 {"store", {3, 3}, "store needs: store set KEY VALUE", storeCommand},
+                 {"teleport", {1, 1}, "teleport needs a selector", teleportCommand},
+                 {"set", {3, any}, "set needs: set field Class.field VALUE", setCommand},
+                 {"expect", {1, any}, "expect needs a condition", expectCommand},
+             })
+            t.emplace(c.name, std::move(c));
+        return t;
+    }();
+    return table;
+}
+
+// Reads a whole script file, which stays open no longer than that and is
+// never inherited by a program the game starts.
+std::optional<std::string> readScript(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
         return std::nullopt;
     }
-    if (cmd == "wait") {
-        double s = 0;
-        if (!need(1) || !number(w[1], s)) return "wait needs a number of seconds";
-        runFor(s);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a file";
         return std::nullopt;
     }
-    if (cmd == "until") {
-        double s = 0;
-        if (w.size() < 3 || !number(w.back(), s)) return "until needs a condition and seconds";
-        std::vector<std::string> cond(w.begin() + 1, w.end() - 1);
-        std::string condRest = rest.substr(0, rest.rfind(w.back()));
-        while (!condRest.empty() && std::isspace(static_cast<unsigned char>(condRest.back())))
-            condRest.pop_back();
-        long long frames = std::llround(s / frameTime_);
-        for (long long i = 0;; ++i) {
-            bool holds = false;
-            std::optional<std::string> msg = check(cond, condRest, holds);
-            if (holds) return std::nullopt;
-            if (i >= frames || stopped_)
-                return msg ? *msg + " within " + w.back() + " s" : "condition never held";
-            frame();
-        }
-    }
-    if (cmd == "press" || cmd == "down" || cmd == "up") {
-        if (!need(1)) return cmd + " needs a selector";
-        // As a player's press would, it finds what the last command switched on started.
-        engine_.runStarts();
-        std::string error;
-        Object* o = select(w[1], error);
-        if (!o) return error;
-        if (!o->activeInHierarchy()) return w[1] + " is not active";
-        if (cmd == "press") {
-            Button* b = o->get<Button>();
-            if (!b) return w[1] + " has no button";
-            if (!b->press()) return w[1] + " does not respond to touches";
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
             return std::nullopt;
         }
-        PointerControl* p = o->get<PointerControl>();
-        if (!p) return w[1] + " has no pointer control";
-        if (cmd == "down") {
-            if (!p->respondsToTouch()) return w[1] + " does not respond to touches";
-            p->pointerDown();
-        } else {
-            p->pointerUp();
-        }
-        return std::nullopt;
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    if (cmd == "key") {
-        double s = 0;
-        if (!need(2) || !number(w[2], s)) return "key needs a key name and seconds";
-        engine_.input().setKey(w[1], true);
-        runFor(s);
-        engine_.input().setKey(w[1], false);
-        return std::nullopt;
-    }
-    if (cmd == "drive") {
-        double throttle = 0, steer = 0, s = 0;
-        if (!need(3) || !parseDecimal(w[1], throttle) || !parseDecimal(w[2], steer) ||
-            !number(w[3], s) || std::abs(throttle) > 1 || std::abs(steer) > 1)
-            return "drive needs THROTTLE and STEER in -1..1 and seconds";
-        engine_.input().setAxis(axes::Throttle, float(throttle));
-        engine_.input().setAxis(axes::Steer, float(steer));
-        runFor(s);
-        engine_.input().setAxis(axes::Throttle, 0.0f);
-        engine_.input().setAxis(axes::Steer, 0.0f);
-        return std::nullopt;
-    }
-    if (cmd == "store") {
-        long long v = 0;
-        if (w.size() != 4 || w[1] != "set" || !parseInt(w[3], v) || v < INT32_MIN || v > INT32_MAX)
-            return "store needs: store set KEY VALUE (a 32-bit whole number)";
-        engine_.store().setInt(w[2], static_cast<std::int32_t>(v));
-        return std::nullopt;
-    }
-    if (cmd == "teleport") {
-        if (!need(1)) return "teleport needs a selector";
-        std::string error;
-        Object* to = select(w[1], error);
-        if (!to) return error;
-        Object* player = engine_.findWithTag("Player");
-        if (!player) return "no active object tagged Player";
-        // One jump: the body, its velocities and a vehicle's wheels move together.
-        teleport(*player, to->position(), to->rotation());
-        return std::nullopt;
-    }
-    if (cmd == "set") {
-        if (w.size() < 4 || w[1] != "field") return "set needs: set field Class.field VALUE";
-        std::string error;
-        auto ref = parseFieldRef(engine_, w[2], error);
-        if (!ref) return error.empty() ? "no class for " + w[2] : error;
-        const FieldInfo& f = *ref->field;
-        if (f.isStatic || !f.load || f.holdsRefs || w[2].find('[') != std::string::npos)
-            return w[2] + " cannot be set from a script";
-        // The value goes through the field's own loader, as scene data would.
-        nlohmann::json value = rest;
-        long long whole = 0;
-        double number = 0;
-        if (rest == "true" || rest == "false")
-            value = rest == "true";
-        else if (parseInt(rest, whole))
-            value = whole;
-        else if (parseDecimal(rest, number))
-            value = number;
-        struct NoRefs : RefResolver {
-            Object* resolve(const std::string&) override { throw FieldError("no references"); }
-        } none;
-        try {
-            f.load(*ref->component, value, none);
-        } catch (const FieldError& e) {
-            return w[2] + ": " + e.what();
-        }
-        return std::nullopt;
-    }
-    if (cmd == "expect") {
-        std::vector<std::string> cond(w.begin() + 1, w.end());
-        bool holds = false;
-        std::optional<std::string> msg = check(cond, rest, holds);
-        if (holds) return std::nullopt;
-        return msg ? *msg : "condition does not hold";
-    }
-    auto& extra = extraCommands();
-    if (auto it = extra.find(cmd); it != extra.end()) return it->second(*this, w);
-    return "unknown command " + cmd;
+    ::close(fd);
+    return text;
 }
+
+} // namespace
 
 int ScriptRunner::runText(const std::string& text) {
     std::istringstream in(text);
-    std::string line;
+    std::string raw;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, raw)) {
         ++number;
         // "#" at the start of a word begins a comment; inside a word it is text.
-        for (std::size_t i = 0; i < line.size(); ++i)
-            if (line[i] == '#' &&
-                (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
-                line.erase(i);
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            if (raw[i] == '#' && (i == 0 || isSpace(raw[i - 1]))) {
+                raw.erase(i);
                 break;
             }
-        Words words(line);
-        if (words.words.empty()) continue;
-        // The rest of the line after the fixed words of each form.
-        std::size_t restWord = 1;
-        const std::string& c = words.words[0];
-        if (c == "expect" && words.words.size() > 1) {
-            const std::string& form = words.words[1];
-            restWord = (form == "text" || form == "field") ? 3 : 2;
-        } else if (c == "until" && words.words.size() > 1) {
-            const std::string& form = words.words[1];
-            restWord = (form == "text" || form == "field") ? 3 : 2;
-        } else if (c == "set") {
-            restWord = 3;
-        }
-        std::optional<std::string> error = execute(words.words, words.restFrom(restWord));
-        if (error) {
-            logLine("line " + std::to_string(number) + ": " + *error);
-            return 1;
-        }
+        const ScriptLine line(raw);
+        if (line.size() == 0) continue;
+        auto fail = [&](const std::string& error) {
+            logLine(LogLevel::error, "line " + std::to_string(number) + ": " + error);
+            return kExitFailed;
+        };
+        const auto& table = commandTable();
+        auto it = table.find(line[0]);
+        if (it == table.end()) return fail("unknown command " + line[0]);
+        const ScriptCommand& command = it->second;
+        const std::size_t args = line.size() - 1;
+        if (args < command.arity.fewest || args > command.arity.most) return fail(command.usage);
+        if (Result error = command.handler(*this, line)) return fail(*error);
         if (stopped_) return engine_.exitCode();
     }
-    return 0;
+    return kExitDone;
 }
 
 int ScriptRunner::runFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        logLine("Cannot read the script " + path);
-        return 2;
+    std::string error;
+    std::optional<std::string> text = readScript(path, error);
+    if (!text) {
+        logLine(LogLevel::error, "Cannot read the script " + path + ": " + error);
+        return kExitCannotStart;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return runText(s.str());
+    return runText(*text);
 }
 
 } // namespace furrow

@@ -1,5 +1,6 @@
 #include "app/WindowedGame.h"
 
+#include "app/ExitCode.h"
 #include "app/FrameStats.h"
 #include "app/Script.h"
 #include "level/GameManager.h"
@@ -32,7 +33,7 @@ constexpr double kLongestFrame = 0.1;
 bool save(const Picture& picture, const std::string& file) {
     std::string error;
     if (writePng(file, picture, error)) return true;
-    logLine("Screenshot failed: " + error);
+    logLine(LogLevel::error, "Screenshot failed: " + error);
     return false;
 }
 
@@ -43,7 +44,7 @@ void saveScreenshot(const Picture& picture, Toast& toast) {
     std::filesystem::create_directories(dir, ec);
     const std::filesystem::path file = dir / screenshotFileName(std::time(nullptr));
     if (save(picture, file.string())) {
-        logLine("Screenshot saved: " + file.string());
+        logLine(LogLevel::info, "Screenshot saved: " + file.string());
         toast.show("Screenshot saved to " + file.string());
     } else {
         toast.show("The screenshot could not be saved in " + dir.string());
@@ -138,7 +139,7 @@ int WindowedGame::runScript() {
 }
 
 int WindowedGame::exitCode() const {
-    return screenshotFailed_ ? 2 : engine_.exitCode();
+    return screenshotFailed_ ? kExitCannotStart : engine_.exitCode();
 }
 
 } // namespace furrow

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ExitCode.h"
 #include "app/Game.h"
 #include "platform/Settings.h"
 
@@ -10,11 +11,11 @@ int main(int argc, char** argv) {
     std::optional<furrow::Options> options = furrow::parseCommandLine(args, error);
     if (!options) {
         std::cerr << "furrow: " << error << "\n";
-        return 2;
+        return furrow::kExitCannotStart;
     }
     if (options->help) {
         std::cout << furrow::usageText();
-        return 0;
+        return furrow::kExitDone;
     }
     // A window of one's own reads the player's settings, and the command line
     // goes over them; headless and scripted runs keep the defaults, so they
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     }
     if (options->version) {
         std::cout << "furrow " << FURROW_VERSION << "\n";
-        return 0;
+        return furrow::kExitDone;
     }
     return furrow::runGame(*options, settings);
 }

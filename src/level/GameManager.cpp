@@ -58,8 +58,8 @@ void GameManager::awake() {
     Handle<Object>* vehicle = at(Trucks, v);
     Handle<Object>* marker = at(currentPosition, L - 1);
     if (!vehicle || !*vehicle || !marker || !*marker) {
-        logLine("GamePlay: no vehicle " + std::to_string(v) + " or no start for level " +
-                std::to_string(L));
+        logLine(LogLevel::warning, "GamePlay: no vehicle " + std::to_string(v) +
+                                       " or no start for level " + std::to_string(L));
         return;
     }
     Object& truck = **vehicle;
@@ -99,7 +99,7 @@ void GameManager::start() {
         m_leftTime = GetInitialTime();
         m_startTimer = true;
         aimFollowCamera();
-        logLine("Check1");
+        logLine(LogLevel::debug, "Check1");
         setActive(RC_Cam, true);
     }
     if (furrow::levels::isFarmingIndex(levelno)) {
@@ -148,7 +148,7 @@ void GameManager::Win() {
     const std::string key = keys::levelUnlocked(Menu::levelnum + 1);
     if (store().getInt(key) == 0) {
         store().setInt(key, 1);
-        logLine(std::to_string(store().getInt(key)));
+        logLine(LogLevel::debug, std::to_string(store().getInt(key)));
     }
     engine_Bool = false;
     setActive(WinPanel, true);

@@ -24,7 +24,7 @@ void VolumeSetting::ApplyVolume() {
     if (settings.values.masterVolume == percent) return;
     settings.values.masterVolume = percent;
     std::string error;
-    if (!settings.save(error)) logLine("Settings could not be saved: " + error);
+    if (!settings.save(error)) logLine(LogLevel::warning, "Settings could not be saved: " + error);
 }
 
 void VolumeSetting::describe(ClassBuilder<VolumeSetting>& c) {

@@ -1,6 +1,7 @@
 #include "menu/LevelUnlocked.h"
 
 #include "platform/Engine.h"
+#include "platform/Parse.h"
 #include "platform/ui/Ui.h"
 #include "state/StoreKeys.h"
 
@@ -8,7 +9,7 @@ namespace furrow {
 
 void LevelUnlocked::start() {
     const std::string& name = object().name;
-    const std::optional<int> n = parseDecimal(name);
+    const std::optional<int> n = parseInt(name);
     if (!n) return;
     LevelNumber = *n;
     const int flag = Engine::current().store().getInt(keys::levelUnlocked(name));

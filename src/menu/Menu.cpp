@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/Parse.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/host/Host.h"
 #include "platform/ui/Ui.h"
@@ -61,8 +62,9 @@ void Menu::awake() {
             if (!s.hasKey(key)) s.setInt(key, 0);
         }
     if (LevelsArray.size() < std::size_t(levels::firstFarmingNumber))
-        logLine("Menu: LevelsArray holds " + std::to_string(LevelsArray.size()) +
-                " level buttons, fewer than " + std::to_string(levels::firstFarmingNumber));
+        logLine(LogLevel::warning, "Menu: LevelsArray holds " + std::to_string(LevelsArray.size()) +
+                                       " level buttons, fewer than " +
+                                       std::to_string(levels::firstFarmingNumber));
     // The first level of each kind is always open.
     for (int first : {levels::indexOf(1), levels::indexOf(levels::firstFarmingNumber)})
         if (Object* b = entry(LevelsArray, first)) s.setInt(keys::levelUnlocked(b->name), 1);
@@ -106,7 +108,7 @@ void Menu::start() {
 // ---------------------------------------------------------------- levels
 
 void Menu::LeveL_Selection_function(Object& button) {
-    const std::optional<int> n = parseDecimal(button.name);
+    const std::optional<int> n = parseInt(button.name);
     if (!n) return;
     levelnum = *n;
     store().setInt(keys::Levelno, *n);
@@ -142,7 +144,8 @@ void Menu::closeGarage() {
 }
 
 void Menu::openPage(const std::string& page) {
-    if (std::optional<std::string> address = menuPageAddress(page)) openLink(*address);
+    if (std::optional<std::string> address = menuPageAddress(page))
+        openLink(*address, Engine::current().contentDir());
 }
 
 void Menu::soundButtons(bool paused) {
@@ -231,7 +234,7 @@ void Menu::TruckSelFun(std::string direction) {
 }
 
 void Menu::TruckSelection_function(Object& button) {
-    if (!parseDecimal(button.name)) return;
+    if (!parseInt(button.name)) return;
     store().setInt(keys::Truck_No, TruckIndex);
     setActive(TruckSelection, false);
     if (TruckIndex >= 0 && TruckIndex <= 2) setActive(Mode_Selection, true);
@@ -248,7 +251,7 @@ void Menu::Truckpriceinfo(int vehicleNumber) {
     orignalVehicleindex = vehicleNumber;
     localindex = vehicleNumber - 2;
     if (localindex < 0 || static_cast<std::size_t>(localindex) >= price.size()) {
-        logLine("Menu: no price for vehicle " + std::to_string(vehicleNumber));
+        logLine(LogLevel::warning, "Menu: no price for vehicle " + std::to_string(vehicleNumber));
         return;
     }
     const int offered = price[static_cast<std::size_t>(localindex)];

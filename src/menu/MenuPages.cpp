@@ -1,33 +1,13 @@
 #include "menu/MenuPages.h"
 
 #include "platform/Engine.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
 
-#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace furrow {
-
-namespace {
-
-// file:// wants an absolute path with anything unusual percent-encoded.
-std::string fileAddress(const std::filesystem::path& file) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : std::filesystem::absolute(file).lexically_normal().string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 std::optional<std::string> pageAddress(const std::filesystem::path& dir, const std::string& page) {
     const std::filesystem::path file = dir / "links.json";
@@ -35,20 +15,28 @@ std::optional<std::string> pageAddress(const std::filesystem::path& dir, const s
     nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false)
                             : nlohmann::json(nlohmann::json::value_t::discarded);
     if (doc.is_discarded() || !doc.is_object()) {
-        logLine("Cannot read the page addresses in " + file.string());
+        logLine(LogLevel::warning, "Cannot read the page addresses in " + file.string());
         return std::nullopt;
     }
     auto it = doc.find(page);
     if (it == doc.end() || !it->is_string() || it->get<std::string>().empty()) {
-        logLine(file.string() + " has no address for " + page);
+        logLine(LogLevel::warning, file.string() + " has no address for " + page);
         return std::nullopt;
     }
     const std::string address = it->get<std::string>();
-    if (address.find("://") != std::string::npos) return address;
+    if (address.starts_with("https://")) return address;
+    // Any other address, file:// ones too, could name anything on the machine.
+    if (address.find(':') != std::string::npos) {
+        logLine(LogLevel::warning,
+                file.string() + ": the page of " + page +
+                    " must be an https:// address or a file of the content folder");
+        return std::nullopt;
+    }
     // A shipped page must stay inside the content folder.
     const std::filesystem::path relative(address);
     if (relative.is_absolute() || address.find("..") != std::string::npos) {
-        logLine(file.string() + ": the page of " + page + " must lie in the content folder");
+        logLine(LogLevel::warning,
+                file.string() + ": the page of " + page + " must lie in the content folder");
         return std::nullopt;
     }
     return fileAddress(dir / relative);

@@ -4,8 +4,8 @@
 //
 //   { "RateUs": "https://...", "More": "https://...", "Privacy": "pages/privacy.html" }
 //
-// An entry without a scheme names a page shipped in the content folder and
-// becomes a file:// address of it.
+// An entry is an https:// address, or names a page shipped in the content
+// folder and becomes a file:// address of it; anything else is refused.
 
 #include <filesystem>
 #include <optional>

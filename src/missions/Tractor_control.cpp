@@ -152,7 +152,7 @@ void Tractor_control::attach(Object& point) {
     if (e.second) setActive(this->*e.second, true);
     if (e.snap) snapTo(point);
     if (e.hidePoint) point.setActive(false);
-    if (e.log) logLine("Attach");
+    if (e.log) logLine(LogLevel::debug, "Attach");
 }
 
 void Tractor_control::workField(bool inside) {
@@ -163,7 +163,7 @@ void Tractor_control::workField(bool inside) {
             setBools(Hall_Obj, "Up", true, "Down", false);
         } else {
             setBools(Hall_Obj, "Down", true, "Up", false);
-            logLine("farming.Exit");
+            logLine(LogLevel::debug, "farming.Exit");
         }
         enableSpinner(Collect_Rotate, inside);
         break;
@@ -211,7 +211,7 @@ void Tractor_control::onCollisionEnter(Object& other) {
         if (count > coneLimit) {
             if (GameManager::instance) GameManager::instance->Failed();
         } else {
-            logLine(std::to_string(count));
+            logLine(LogLevel::debug, std::to_string(count));
             playOnce(Damage);
             vibrate(0.3f);
         }

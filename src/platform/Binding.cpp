@@ -19,7 +19,8 @@ bool Binding::call(Object& caller) const {
             }
         }
     if (!c) {
-        logLine("Binding of " + caller.path() + " has no " + component + " to call " + operation);
+        logLine(LogLevel::warning,
+                "Binding of " + caller.path() + " has no " + component + " to call " + operation);
         return false;
     }
     switch (arg) {

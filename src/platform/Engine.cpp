@@ -1,9 +1,11 @@
 #include "platform/Engine.h"
 
+#include "platform/Fault.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
 #include "platform/Settings.h"
+#include "platform/StopSignal.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -78,7 +80,7 @@ void Engine::requestScene(const std::string& name) {
 
 void Engine::requestScene(int listIndex) {
     if (listIndex < 0 || listIndex >= static_cast<int>(sceneList_.size())) {
-        logLine("No scene at list position " + std::to_string(listIndex));
+        logLine(LogLevel::error, "No scene at list position " + std::to_string(listIndex));
         return;
     }
     pending_ = sceneList_[static_cast<std::size_t>(listIndex)];
@@ -275,7 +277,7 @@ void Engine::runStarts() {
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled() || c->object_->destroyPending_) continue;
         c->started_ = true;
-        c->start();
+        callInto(*c, "start", [&] { c->start(); });
     }
     starts_.clear();
 }
@@ -302,13 +304,14 @@ void Engine::collectComponents() {
 // only at the end of the frame, so a pass walks its list in place. Until the
 // structure changes every listed object is still active and not going, so
 // its object is looked at only after a change.
-template <class Step> void Engine::runStep(const std::vector<Component*>& list, Step step) {
+template <class Step>
+void Engine::runStep(const std::vector<Component*>& list, Step step, const char* name) {
     for (Component* c : list) {
         if (!c->enabled_ || !c->started_) continue;
         if (collectedVersion_ != structureVersion_ &&
             (!c->object_->activeInHierarchy_ || c->object_->destroyPending_))
             continue;
-        (c->*step)();
+        callInto(*c, name, [&] { (c->*step)(); });
     }
 }
 
@@ -321,7 +324,8 @@ template <class Step> void Engine::runStep(const std::vector<Component*>& list, 
 //  4. what the steps switched on starts; update, coroutines and delayed
 //     calls, lateUpdate
 //  5. systems end the frame (sound, drawing)
-//  6. destroys requested in the frame happen; the store and the input close it
+//  6. destroys requested in the frame happen; the store and the input close
+//     it; after a stop signal the engine quits here
 //  7. a requested scene change loads last
 void Engine::frame(double frameTime) {
     time_.frameTime = frameTime;
@@ -346,7 +350,7 @@ void Engine::frame(double frameTime) {
         time_.fixedTime += Time::fixedStep;
         time_.deltaTime = Time::fixedStep;
         collectComponents();
-        runStep(fixedUpdates_, &Component::fixedUpdate);
+        runStep(fixedUpdates_, &Component::fixedUpdate, "fixedUpdate");
         for (System* s : std::vector<System*>(systems_))
             s->fixedStep(Time::fixedStep);
         ++steps;
@@ -358,16 +362,17 @@ void Engine::frame(double frameTime) {
 
     runStarts();
     collectComponents();
-    runStep(updates_, &Component::update);
+    runStep(updates_, &Component::update, "update");
     runScheduler();
     collectComponents();
-    runStep(lateUpdates_, &Component::lateUpdate);
+    runStep(lateUpdates_, &Component::lateUpdate, "lateUpdate");
     for (System* s : std::vector<System*>(systems_))
         s->frameEnd();
 
     flushDestroys();
     store_->endFrame();
     input_.endFrame();
+    if (stopSignalled()) quit(0);
 
     if (pending_) {
         std::string name = std::move(*pending_);
@@ -386,7 +391,12 @@ void Engine::quit(int exitCode) {
 void Engine::scheduleTask(Component& owner, Task task) {
     Task::Handle h = task.release();
     if (!h) return;
-    h.resume();
+    try {
+        callInto(owner, "sequence", [&] { h.resume(); });
+    } catch (...) {
+        h.destroy();
+        throw;
+    }
     if (h.done()) {
         h.destroy();
         return;
@@ -446,7 +456,7 @@ void Engine::runScheduler() {
             const auto& p = h.promise();
             bool due = time_.frameCount > p.frameAfter && (p.waitsForFrame || now >= p.resumeAt);
             if (!due) continue;
-            h.resume();
+            callInto(*timed_[i].owner, "sequence", [&] { h.resume(); });
             if (h.done()) timed_[i].cancelled = true;
             continue;
         }

@@ -146,7 +146,8 @@ class Engine {
     void bringToLife(Scene& scene);
     void unload(std::unique_ptr<Scene> scene);
     void collectComponents();
-    template <class Step> void runStep(const std::vector<Component*>& list, Step step);
+    template <class Step>
+    void runStep(const std::vector<Component*>& list, Step step, const char* name);
     void runScheduler();
     void purgeTimers();
     void flushDestroys();

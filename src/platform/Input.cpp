@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <set>
 
 namespace furrow {
 
@@ -51,6 +52,28 @@ bool Input::actionPressed(const std::string& action) const {
     for (const std::string& k : boundKeys(action))
         if (keyPressed(k)) return true;
     return false;
+}
+
+bool Input::isKeyName(std::string_view name) {
+    static const std::set<std::string, std::less<>> names = [] {
+        std::set<std::string, std::less<>> n = {"up",        "down",   "left",  "right",
+                                                "space",     "escape", "enter", "tab",
+                                                "backspace", "shift",  "ctrl",  "alt"};
+        for (char c = 'a'; c <= 'z'; ++c)
+            n.insert(std::string(1, c));
+        for (char c = '0'; c <= '9'; ++c)
+            n.insert(std::string(1, c));
+        for (int f = 1; f <= 12; ++f)
+            n.insert("f" + std::to_string(f));
+        // Each gamepad button, by the name the window's events give it.
+        for (const char* button :
+             {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+              "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1",
+              "paddle1", "paddle2", "paddle3", "paddle4", "touchpad"})
+            n.insert(std::string("pad_") + button);
+        return n;
+    }();
+    return names.contains(name);
 }
 
 bool Input::key(const std::string& key) const {

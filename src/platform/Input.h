@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace furrow {
@@ -69,6 +70,10 @@ class Input {
     bool key(const std::string& key) const;
     bool keyPressed(const std::string& key) const;  // went down this frame
     bool keyReleased(const std::string& key) const; // went up this frame
+    // Whether a key of that name exists: "f1" to "f12", "0" to "9", "a" to
+    // "z", the arrows, "space", "escape", "enter", "tab", "backspace",
+    // "shift", "ctrl" and "alt", and the gamepad buttons "pad_a", "pad_dpup", ...
+    static bool isKeyName(std::string_view name);
 
     // Actions (above) through the keys bound to them.
     void bind(const std::string& action, std::vector<std::string> keys);

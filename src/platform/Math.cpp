@@ -1,9 +1,6 @@
 #include "platform/Math.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
-#include <string>
 
 namespace furrow {
 
@@ -42,22 +39,6 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     Vec3 u = glm::cross(f, r);
     glm::mat3 basis(r, u, f);
     return glm::normalize(glm::quat_cast(basis));
-}
-
-bool parseDecimal(std::string_view text, double& out) {
-    if (text.empty()) return false;
-    const char first = text.front();
-    if (first != '-' && first != '.' && first != 'i' && first != 'n' && first != 'I' &&
-        first != 'N' && (first < '0' || first > '9'))
-        return false;
-    if (text.find_first_of("xX") != std::string_view::npos) return false;
-    const std::string copy(text);
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || errno == ERANGE) return false;
-    out = value;
-    return true;
 }
 
 } // namespace furrow

@@ -3,7 +3,6 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <string_view>
 
 namespace furrow {
 
@@ -20,10 +19,6 @@ Vec3 toEulerDegrees(Quat q);
 
 // Rotation whose forward axis (+z) points along forward, with up as a hint.
 Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
-
-// Reads the whole text as a decimal number as std::from_chars would (no
-// spaces, no "+", no hex), which the web's library cannot do for doubles.
-bool parseDecimal(std::string_view text, double& out);
 
 inline Quat identityRotation() {
     return Quat(1, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "platform/Object.h"
 
 #include "platform/Engine.h"
+#include "platform/Fault.h"
 #include "platform/Scene.h"
 
 #include <algorithm>
@@ -42,14 +43,14 @@ void Object::refreshActive(bool parentActive) {
                 if (!activeInHierarchy_) break;
                 if (!c.awoken_) {
                     c.awoken_ = true;
-                    c.awake();
+                    callInto(c, "awake", [&] { c.awake(); });
                 }
                 if (c.enabled_ && activeInHierarchy_) {
-                    c.onEnable();
+                    callInto(c, "onEnable", [&] { c.onEnable(); });
                     if (!c.started_ && Engine::exists()) Engine::current().queueStart(c);
                 }
             } else if (c.enabled_ && c.awoken_) {
-                c.onDisable();
+                callInto(c, "onDisable", [&] { c.onDisable(); });
             }
         }
     }
@@ -174,9 +175,11 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (live_ && activeInHierarchy_) {
         c.awoken_ = true;
-        c.awake();
+        {
+            callInto(c, "awake", [&] { c.awake(); });
+        }
         if (c.enabled_ && activeInHierarchy_) {
-            c.onEnable();
+            callInto(c, "onEnable", [&] { c.onEnable(); });
             if (Engine::exists()) Engine::current().queueStart(c);
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/Fault.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -44,8 +45,9 @@ bool callOperation(Component& target, std::string_view operation, const OpArg& a
     const ClassInfo* info = Registry::global().of(target);
     const OpInfo* op = info ? info->op(operation) : nullptr;
     if (!op) {
-        logLine("No operation \"" + std::string(operation) + "\" on " +
-                (info ? info->name : std::string("an unregistered component")));
+        logLine(LogLevel::warning,
+                "No operation \"" + std::string(operation) + "\" on " +
+                    (info ? info->name : std::string("an unregistered component")));
         return false;
     }
     bool fits = (op->arg == OpArgKind::None) ||
@@ -54,11 +56,11 @@ bool callOperation(Component& target, std::string_view operation, const OpArg& a
                 (op->arg == OpArgKind::Object && std::holds_alternative<Object*>(arg) &&
                  std::get<Object*>(arg));
     if (!fits) {
-        logLine("Operation " + info->name + "." + std::string(operation) +
-                " called with the wrong kind of argument");
+        logLine(LogLevel::warning, "Operation " + info->name + "." + std::string(operation) +
+                                       " called with the wrong kind of argument");
         return false;
     }
-    op->call(target, arg);
+    callInto(target, op->name.c_str(), [&] { op->call(target, arg); });
     return true;
 }
 

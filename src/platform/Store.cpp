@@ -248,8 +248,9 @@ FileLock::FileLock(const fs::path& store) {
     if (fd_ < 0) {
         // Where the lock file cannot be made, SQLite cannot make its journal
         // either: no copy can save there, so there is nothing to guard.
-        logLine("progress store " + store.string() + ": cannot make the lock file " + name + " (" +
-                std::strerror(errno) + ")");
+        logLine(LogLevel::warning, "progress store " + store.string() +
+                                       ": cannot make the lock file " + name + " (" +
+                                       std::strerror(errno) + ")");
         return;
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
@@ -260,8 +261,8 @@ FileLock::FileLock(const fs::path& store) {
         throw std::runtime_error("the progress store " + store.string() +
                                  " is in use by another copy of the game");
     }
-    logLine("progress store " + store.string() + ": cannot lock " + name + " (" +
-            std::strerror(error) + ")");
+    logLine(LogLevel::warning, "progress store " + store.string() + ": cannot lock " + name + " (" +
+                                   std::strerror(error) + ")");
 }
 
 // ---- File store -----------------------------------------------------------
@@ -324,8 +325,9 @@ FileStore::FileStore(fs::path path) : path_(std::move(path)), lock_(path_) {
     std::string reason;
     if (tryOpen(reason)) return;
     fs::path moved = moveAside(path_);
-    logLine("progress store " + path_.string() + " " + reason + "; moved it to " + moved.string() +
-            " and started a fresh store");
+    logLine(LogLevel::warning, "progress store " + path_.string() + " " + reason +
+                                   "; moved it to " + moved.string() +
+                                   " and started a fresh store");
     if (!tryOpen(reason)) {
         throw std::runtime_error("cannot start a fresh progress store at " + path_.string() + ": " +
                                  reason);
@@ -396,8 +398,9 @@ std::int64_t FileStore::load() {
         std::string key(text ? text : "",
                         static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
         if (sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
-            logLine("progress store " + path_.string() + ": the value under \"" + key + "\" is " +
-                    describeValue(select, 1) + ", not a whole number; it reads as 0");
+            logLine(LogLevel::warning, "progress store " + path_.string() + ": the value under \"" +
+                                           key + "\" is " + describeValue(select, 1) +
+                                           ", not a whole number; it reads as 0");
             values_[key] = 0;
             malformed_.insert(std::move(key));
             continue;
@@ -451,8 +454,9 @@ void FileStore::claim(std::int64_t version) {
                                      error.what());
         }
         saveError_ = error.what();
-        logLine("progress store " + path_.string() + " cannot be written (" + saveError_ +
-                "); progress made now is lost unless that changes");
+        logLine(LogLevel::error, "progress store " + path_.string() + " cannot be written (" +
+                                     saveError_ +
+                                     "); progress made now is lost unless that changes");
     }
 }
 
@@ -511,15 +515,16 @@ void FileStore::commit() {
         run(db, commit_.get());
         host::storeSaved();
         pending_.clear();
-        if (!saveError_.empty()) logLine("progress store " + path_.string() + " is saved again");
+        if (!saveError_.empty())
+            logLine(LogLevel::warning, "progress store " + path_.string() + " is saved again");
         saveError_.clear();
         saveFailing_ = false;
     } catch (const SqliteError& error) {
         // Keep the writes pending and try again at the next frame.
         rollback();
         if (!saveFailing_) {
-            logLine("progress store " + path_.string() + " could not be saved (" + error.what() +
-                    "); will try again next frame");
+            logLine(LogLevel::error, "progress store " + path_.string() + " could not be saved (" +
+                                         error.what() + "); will try again next frame");
         }
         saveFailing_ = true;
         saveError_ = error.what();

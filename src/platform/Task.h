@@ -7,10 +7,10 @@
 //       win();
 //   }
 //
-// A sequence is destroyed, while suspended, when its object goes.
+// A sequence is destroyed, while suspended, when its object goes. An
+// exception a sequence lets out is a run-time fault (platform/Fault.h).
 
 #include <coroutine>
-#include <exception>
 #include <utility>
 
 namespace furrow {
@@ -22,7 +22,9 @@ class Task {
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        // A fault inside a sequence leaves through the engine's resume, which
+        // names the sequence's object, rather than ending the program.
+        void unhandled_exception() { throw; }
 
         double resumeAt = 0.0;      // game time at which to resume
         bool waitsForFrame = false; // resume next frame regardless of time

@@ -12,7 +12,7 @@ void ArmControl::update() {
     if (!slider) return;
     if (HandUp) {
         slider->setValue(slider->value() + raiseStep_);
-        logLine("Up");
+        logLine(LogLevel::debug, "Up");
         HandUp = false;
     }
     if (HandDown) slider->setValue(slider->value() - 0.01f);
@@ -26,7 +26,7 @@ void ArmControl::ApplyAnim() {
     if (vehicle < 0 || vehicle > 2) return;
     Object* arm = arms[vehicle]->get();
     if (!arm) return;
-    logLine("hand" + std::to_string(vehicle + 1));
+    logLine(LogLevel::debug, "hand" + std::to_string(vehicle + 1));
     if (Animator* a = arm->get<Animator>()) a->setFloat("HandDown", HandSlider->value());
 }
 

@@ -14,7 +14,7 @@ void BusMoveForward::update() {
 }
 
 void BusMoveForward::Move() {
-    logLine("BusMove");
+    logLine(LogLevel::debug, "BusMove");
 }
 
 void BusMoveForward::describe(ClassBuilder<BusMoveForward>& c) {

@@ -19,7 +19,8 @@ void MyPathManager::awake() {
     if (count2 >= 0 && static_cast<std::size_t>(count2) < CheckPointManage.size())
         group = CheckPointManage[static_cast<std::size_t>(count2)].get();
     if (!group) {
-        logLine("MyPathManager: no checkpoint group for level index " + std::to_string(count2));
+        logLine(LogLevel::warning,
+                "MyPathManager: no checkpoint group for level index " + std::to_string(count2));
         CkManagerChilds.clear();
         Target = nullptr;
         return;
@@ -32,7 +33,8 @@ void MyPathManager::awake() {
         ++count1;
     }
     if (CkManagerChilds.empty()) {
-        logLine("MyPathManager: the checkpoint group " + group->path() + " has no checkpoints");
+        logLine(LogLevel::warning,
+                "MyPathManager: the checkpoint group " + group->path() + " has no checkpoints");
         Target = nullptr;
         return;
     }

@@ -3,7 +3,6 @@
 // here once; the numbered ones are formed by the helpers below so that the
 // menu (from a button's name) and a win (from a number) give the same text.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,9 +34,5 @@ class Store;
 // Adds a payout to the balance under "Cash". The balance stops at the
 // largest (or smallest) value the store can hold instead of wrapping round.
 void payCoins(Store& store, int coins);
-
-// A whole decimal number with an optional sign and nothing else around it;
-// empty for anything else (level and vehicle button names are parsed so).
-std::optional<int> parseDecimal(std::string_view text);
 
 } // namespace furrow

@@ -1,12 +1,15 @@
 #include "app/Script.h"
 #include "platform/Content.h"
-#include "platform/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 #include "props/FSM.h"
+#include "support/LogCapture.h"
 #include "support/Probe.h"
+#include "support/TempFolder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace furrow;
@@ -25,13 +28,13 @@ class ScriptTest : public ::testing::Test {
 
     // Runs a script; returns its exit code and the log line it ended with.
     std::pair<int, std::string> run(const std::string& text) {
-        std::size_t before = logLines().size();
+        std::size_t before = test::logged().size();
         ScriptRunner runner(engine, 1.0 / 60, [&] {
             engine.frame(1.0 / 60);
             return !engine.quitRequested();
         });
         int code = runner.runText(text);
-        std::string last = logLines().size() > before ? logLines().back() : "";
+        std::string last = test::logged().size() > before ? test::logged().back() : "";
         return {code, last};
     }
 
@@ -82,13 +85,55 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
         {"until store Cash 1 0.5", "line 1: expected Cash = 1, got 0 within 0.5 s"},
         {"press Controller", "line 1: Controller has no button"},
         {"fly away", "line 1: unknown command fly"},
-        {"frames many", "line 1: frames needs a whole number"},
+        {"frames many", "line 1: frames needs a whole number from 0 to 100000000, not many"},
+        {"frames 1\nframes", "line 2: frames needs a whole number"},
+        {"wait 1 2", "line 1: wait needs a number of seconds"},
+        {"wait 1e300", "line 1: wait needs a number of seconds from 0 to 86400, not 1e300"},
+        {"wait -1", "line 1: wait needs a number of seconds from 0 to 86400, not -1"},
+        {"until scene Good inf",
+         "line 1: until needs a number of seconds from 0 to 86400, not inf"},
+        {"drive 0 nan 2", "line 1: drive needs THROTTLE and STEER from -1 to 1, not 0 nan"},
+        {"drive 1.5 0 2", "line 1: drive needs THROTTLE and STEER from -1 to 1, not 1.5 0"},
+        {"key F99 1", "line 1: key: no key is named F99"},
+        {"key up 1e400", "line 1: key needs a number of seconds from 0 to 86400, not 1e400"},
+        {"store set Cash 2147483648",
+         "line 1: store needs: store set KEY VALUE (a 32-bit whole number)"},
+        {"expect field Probe.count nan", "line 1: not a finite number: nan"},
+        {"set field Probe.speed 1e999", "line 1: Probe.speed: expected a number, got \"1e999\""},
+        {"\x1b]0;owned\x07 1", "line 1: unknown command \\x1b]0;owned\\x07"},
     };
     for (const Case& c : cases) {
         auto [code, last] = run(c.script);
         EXPECT_EQ(code, 1) << c.script;
         EXPECT_EQ(last, c.message) << c.script;
     }
+}
+
+TEST_F(ScriptTest, TheScriptFileIsClosedWhileItRuns) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "run.script";
+    std::ofstream(file) << "frames 1\nopen-files\n";
+    // Nothing a script starts (a browser for a page) may inherit the file.
+    bool checked = false;
+    ScriptRunner::addCommand(
+        {"open-files",
+         {0, 0},
+         "open-files takes no words",
+         [&](ScriptRunner&, const ScriptLine&) -> std::optional<std::string> {
+             checked = true;
+             for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+                 std::error_code error;
+                 if (std::filesystem::read_symlink(e.path(), error) == file)
+                     return "the script is open as " + e.path().filename().string();
+             }
+             return std::nullopt;
+         }});
+    ScriptRunner runner(engine, 1.0 / 60, [&] {
+        engine.frame(1.0 / 60);
+        return true;
+    });
+    EXPECT_EQ(runner.runFile(file.string()), 0) << test::logged().back();
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(ScriptTest, UntilRunsFramesUntilTheConditionHolds) {

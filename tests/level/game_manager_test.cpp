@@ -1,7 +1,7 @@
 #include "app/WindowedGame.h"
 #include "level/LevelFixture.h"
-#include "platform/Log.h"
 #include "platform/audio/AudioControl.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST_F(GameManagerTest, AParkingLevelPutsTheVehicleAtItsStartAndCountsDown) {
     EXPECT_TRUE(GameManager::m_startTimer);
     EXPECT_TRUE(named("RC_Cam").activeSelf());
     EXPECT_EQ(named("RC_Cam").get<FollowCamera>()->target.get(), &vehicle);
-    EXPECT_EQ(logLines().back(), "Check1");
+    EXPECT_EQ(test::logged().back(), "Check1");
     EXPECT_EQ(timerText(), "0 2 : 3 9") << "the first frame shows the floor of what is left";
 }
 

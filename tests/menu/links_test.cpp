@@ -1,6 +1,7 @@
 #include "menu/MenuPages.h"
 #include "platform/Links.h"
-#include "platform/Log.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,35 +12,70 @@ using namespace furrow;
 
 namespace {
 
-TEST(LinksTest, OnlyHttpsAndFileAddressesAreOpenable) {
+class LinksTest : public ::testing::Test {
+  protected:
+    LinksTest() {
+        std::filesystem::create_directories(content / "pages");
+        std::ofstream(content / "pages" / "privacy.html") << "<p>ours</p>";
+        std::ofstream(folder.path() / "secret.txt") << "not ours";
+        std::filesystem::create_symlink(folder.path() / "secret.txt",
+                                        content / "pages" / "link.html");
+    }
+    test::TempFolder folder;
+    std::filesystem::path content = folder.path() / "content";
+};
+
+TEST_F(LinksTest, OnlyHttpsAndFilesOfTheContentFolderAreOpenable) {
+    const std::string inside = "file://" + content.string();
     struct Case {
-        const char* address;
+        std::string address;
         bool openable;
     };
-    for (Case c :
-         {Case{"https://furrow.example/rate", true}, Case{"file:///usr/share/x.html", true},
-          Case{"file:///a%20b.html", true}, Case{"http://furrow.example", false},
-          Case{"HTTPS://furrow.example", false}, Case{"javascript:alert(1)", false},
-          Case{"ftp://host/file", false}, Case{"--help", false}, Case{"https://", false},
-          Case{"file://", false}, Case{"https://a b", false}, Case{"https://host/\nxdg", false},
-          Case{"", false}, Case{" https://furrow.example", false}})
-        EXPECT_EQ(isOpenableAddress(c.address), c.openable) << '"' << c.address << '"';
+    for (const Case& c : {
+             Case{"https://furrow.example/rate", true},
+             Case{inside + "/pages/privacy.html", true},
+             Case{fileAddress(content / "pages" / "privacy.html"), true},
+             Case{inside + "/pages/%70rivacy.html", true},
+             Case{inside + "/pages/missing.html", true},
+             Case{"file:///etc/passwd", false},
+             Case{"file://" + folder.path().string() + "/secret.txt", false},
+             Case{inside + "/../secret.txt", false},
+             Case{inside + "/%2e%2e/secret.txt", false},
+             Case{inside + "/pages/link.html", false}, // a link that leads out
+             Case{inside, false},
+             Case{inside + "/pages/privacy.html%00.txt", false},
+             Case{inside + "/pages/%7", false},
+             Case{inside + "/pages/%zz", false},
+             Case{"file:pages/privacy.html", false},
+             Case{"http://furrow.example", false},
+             Case{"HTTPS://furrow.example", false},
+             Case{"javascript:alert(1)", false},
+             Case{"ftp://host/file", false},
+             Case{"--help", false},
+             Case{"https://", false},
+             Case{"file://", false},
+             Case{"https://a b", false},
+             Case{"https://host/\nxdg", false},
+             Case{"", false},
+             Case{" https://furrow.example", false},
+         })
+        EXPECT_EQ(isOpenableAddress(c.address, content), c.openable) << '"' << c.address << '"';
 }
 
-TEST(LinksTest, RefusedAddressesNeverReachTheOpenerAndLeaveOneLogLine) {
+TEST_F(LinksTest, RefusedAddressesNeverReachTheOpenerAndLeaveOneLogLine) {
     std::vector<std::string> opened;
     setLinkOpener([&](const std::string& a) {
         opened.push_back(a);
         return true;
     });
-    EXPECT_TRUE(openLink("https://furrow.example/rate"));
-    const std::size_t lines = logLines().size();
-    EXPECT_FALSE(openLink("http://furrow.example/rate"));
-    EXPECT_FALSE(openLink("file:/etc/passwd\nmore"));
+    EXPECT_TRUE(openLink("https://furrow.example/rate", content));
+    const std::size_t lines = test::logged().size();
+    EXPECT_FALSE(openLink("http://furrow.example/rate", content));
+    EXPECT_FALSE(openLink("file:///etc/passwd\nmore", content));
     setLinkOpener({});
     EXPECT_EQ(opened, (std::vector<std::string>{"https://furrow.example/rate"}));
-    ASSERT_EQ(logLines().size(), lines + 2);
-    EXPECT_EQ(logLines()[lines + 1].find('\n'), std::string::npos) << "one line per refusal";
+    ASSERT_EQ(test::logged().size(), lines + 2);
+    EXPECT_EQ(test::logged()[lines + 1].find('\n'), std::string::npos) << "one line per refusal";
 }
 
 class PagesTest : public ::testing::Test {
@@ -57,14 +93,15 @@ class PagesTest : public ::testing::Test {
 
 TEST_F(PagesTest, AShippedPageBecomesAFileAddressInsideTheFolder) {
     links(R"({"RateUs": "https://furrow.example/rate", "Privacy": "pages/our privacy.html",
-              "Escape": "../outside.html", "Root": "/etc/passwd", "Number": 3})");
+              "Escape": "../outside.html", "Root": "/etc/passwd", "Number": 3,
+              "AnyFile": "file:///etc/passwd", "Plain": "http://furrow.example"})");
     EXPECT_EQ(pageAddress(dir, "RateUs"), "https://furrow.example/rate");
     const std::optional<std::string> privacy = pageAddress(dir, "Privacy");
     ASSERT_TRUE(privacy);
     EXPECT_EQ(*privacy,
               "file://" + std::filesystem::absolute(dir).string() + "/pages/our%20privacy.html");
-    EXPECT_TRUE(isOpenableAddress(*privacy));
-    for (const char* refused : {"Escape", "Root", "Number", "More"})
+    EXPECT_TRUE(isOpenableAddress(*privacy, dir));
+    for (const char* refused : {"Escape", "Root", "Number", "More", "AnyFile", "Plain"})
         EXPECT_FALSE(pageAddress(dir, refused)) << refused;
 }
 
@@ -81,7 +118,7 @@ TEST(GamePagesTest, TheGameShipsItsPrivacyPageAndOpensOnlySafeAddresses) {
     for (const char* page : {"RateUs", "More", "Privacy"}) {
         const std::optional<std::string> address = pageAddress(content, page);
         ASSERT_TRUE(address) << page;
-        EXPECT_TRUE(isOpenableAddress(*address)) << *address;
+        EXPECT_TRUE(isOpenableAddress(*address, content)) << *address;
     }
     std::ifstream in(content / "pages" / "privacy.html");
     ASSERT_TRUE(in);

@@ -1,9 +1,9 @@
 #include "MenuFixture.h"
 #include "app/Script.h"
 #include "menu/Menu.h"
-#include "platform/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
+#include "support/LogCapture.h"
 
 using namespace furrow;
 using namespace furrow::test;
@@ -222,7 +222,8 @@ TEST_F(MenuSceneTest, AScriptPressOnALockedLevelRightAfterItsPageOpensFails) {
     EXPECT_EQ(runner.runText("press Play\npress Canvas/TruckSelection/1\npress One\n"
                              "press Canvas/Level_Selection/2\n"),
               1);
-    EXPECT_EQ(logLines().back(), "line 4: Canvas/Level_Selection/2 does not respond to touches");
+    EXPECT_EQ(test::logged().back(),
+              "line 4: Canvas/Level_Selection/2 does not respond to touches");
     EXPECT_EQ(store->getInt("Levelno"), 0);
 }
 

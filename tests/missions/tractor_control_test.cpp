@@ -1,8 +1,8 @@
 #include "level/LevelFixture.h"
 #include "missions/Tractor_control.h"
-#include "platform/Log.h"
 #include "platform/physics/RigidBody.h"
 #include "state/MyPathManager.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -59,11 +59,12 @@ TEST_F(TractorControlTest, ConeHitsCountToTheFifthWhichFails) {
     Object& cone = engine.createObject("Cone");
     cone.tag = "Cone";
     for (int hit = 1; hit <= 5; ++hit) {
-        std::size_t before = logLines().size();
+        std::size_t before = test::logged().size();
         tc->onCollisionEnter(cone);
         EXPECT_EQ(named("Hits").get<Text>()->text, std::to_string(hit) + "/5");
         EXPECT_EQ(named("FailedPanel").activeSelf(), hit == 5) << hit;
-        bool logged = logLines().size() > before && logLines().back() == std::to_string(hit);
+        bool logged =
+            test::logged().size() > before && test::logged().back() == std::to_string(hit);
         EXPECT_EQ(logged, hit < 5) << "hits 1 to 4 are logged (with sound), the fifth is not";
     }
     EXPECT_EQ(engine.timeScale(), 0.0);

@@ -1,6 +1,6 @@
-#include "platform/Log.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
+#include "support/LogCapture.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -244,12 +244,12 @@ class AudioDriver {
 TEST(AudioDevice, WithoutADeviceLogsOnceAndStaysSilent) {
     AudioDriver driver("no-such-driver");
     Mixer mixer;
-    std::size_t linesBefore = logLines().size();
+    std::size_t linesBefore = test::logged().size();
     {
         AudioDevice device(mixer);
         EXPECT_FALSE(device.isOpen());
-        ASSERT_EQ(logLines().size(), linesBefore + 1);
-        EXPECT_NE(logLines().back().find("audio"), std::string::npos);
+        ASSERT_EQ(test::logged().size(), linesBefore + 1);
+        EXPECT_NE(test::logged().back().find("audio"), std::string::npos);
         EXPECT_TRUE(mixer.play(mixer.addClip(flat(10, 0.5f))));
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);

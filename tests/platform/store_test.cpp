@@ -1,6 +1,6 @@
-#include "platform/Log.h"
 #include "platform/Store.h"
 #include "support/DiskTrouble.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -249,7 +249,7 @@ TEST_F(FileStoreTest, WritesReachTheFileOnlyWhenCommitted) {
 }
 
 TEST_F(FileStoreTest, CrashLosesOnlyTheUncommittedFrame) {
-    const std::size_t linesBefore = logLines().size();
+    const std::size_t linesBefore = test::logged().size();
     pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
@@ -269,7 +269,7 @@ TEST_F(FileStoreTest, CrashLosesOnlyTheUncommittedFrame) {
     EXPECT_EQ(store->getInt("Cash"), 100);
     EXPECT_FALSE(store->hasKey("IsNext"));
     EXPECT_TRUE(corruptFiles(folder.path()).empty());
-    EXPECT_EQ(logLines().size(), linesBefore);
+    EXPECT_EQ(test::logged().size(), linesBefore);
 }
 
 TEST_F(FileStoreTest, CreatesFileAndFoldersPrivatelyWhateverTheUmask) {
@@ -311,12 +311,13 @@ TEST_F(FileStoreTest, LockedFileDelaysTheSaveWithOneLogLine) {
     auto store = openFileStore(file);
     RawDatabase other(file);
     other.exec("BEGIN EXCLUSIVE");
-    const std::size_t linesBefore = logLines().size();
+    const std::size_t linesBefore = test::logged().size();
     store->setInt("Cash", 7);
     store->endFrame();
     store->endFrame();
-    ASSERT_EQ(logLines().size(), linesBefore + 1);
-    EXPECT_NE(logLines().back().find(file.string()), std::string::npos) << logLines().back();
+    ASSERT_EQ(test::logged().size(), linesBefore + 1);
+    EXPECT_NE(test::logged().back().find(file.string()), std::string::npos)
+        << test::logged().back();
     EXPECT_EQ(store->getInt("Cash"), 7);
     EXPECT_TRUE(store->hasUnsavedWrites());
     EXPECT_FALSE(store->saveError().empty());
@@ -397,14 +398,15 @@ TEST_F(FileStoreTest, StoreThatCannotBeWrittenSaysSoAtOpenAndKeepsItsValues) {
         c.lockDown(path);
         const std::string bytes = readBytes(path);
         HonourFileModes honour;
-        const std::size_t linesBefore = logLines().size();
+        const std::size_t linesBefore = test::logged().size();
 
         auto store = openFileStore(path);
         EXPECT_EQ(store->getInt("Cash"), 300);
         EXPECT_FALSE(store->saveError().empty());
-        ASSERT_EQ(logLines().size(), linesBefore + 1);
-        EXPECT_NE(logLines().back().find(path.string() + " cannot be written"), std::string::npos)
-            << logLines().back();
+        ASSERT_EQ(test::logged().size(), linesBefore + 1);
+        EXPECT_NE(test::logged().back().find(path.string() + " cannot be written"),
+                  std::string::npos)
+            << test::logged().back();
 
         store->setInt("Cash", 400);
         store->flush();
@@ -420,7 +422,7 @@ TEST_F(FileStoreTest, FullDiskKeepsTheWritesUntilSpaceComesBack) {
     auto store = openFileStore(file);
     store->setInt("Cash", 100);
     store->endFrame();
-    const std::size_t linesBefore = logLines().size();
+    const std::size_t linesBefore = test::logged().size();
     {
         FileSizeLimit full(fs::file_size(file));
         for (int i = 1; i <= 500; ++i)
@@ -430,16 +432,17 @@ TEST_F(FileStoreTest, FullDiskKeepsTheWritesUntilSpaceComesBack) {
         store->endFrame();
         EXPECT_TRUE(store->hasUnsavedWrites());
         EXPECT_FALSE(store->saveError().empty());
-        ASSERT_EQ(logLines().size(), linesBefore + 1);
-        EXPECT_NE(logLines().back().find("could not be saved"), std::string::npos)
-            << logLines().back();
+        ASSERT_EQ(test::logged().size(), linesBefore + 1);
+        EXPECT_NE(test::logged().back().find("could not be saved"), std::string::npos)
+            << test::logged().back();
         EXPECT_EQ(RawDatabase(file).stored("Cash"), 100);
     }
     store->endFrame();
     EXPECT_FALSE(store->hasUnsavedWrites());
     EXPECT_EQ(store->saveError(), "");
-    ASSERT_EQ(logLines().size(), linesBefore + 2);
-    EXPECT_NE(logLines().back().find("saved again"), std::string::npos) << logLines().back();
+    ASSERT_EQ(test::logged().size(), linesBefore + 2);
+    EXPECT_NE(test::logged().back().find("saved again"), std::string::npos)
+        << test::logged().back();
 
     store.reset();
     store = openFileStore(file);
@@ -518,10 +521,10 @@ TEST_F(FileStoreTest, ValueThatIsNotAWholeNumberIsReportedOnceAndReadsZero) {
         raw.exec("UPDATE progress SET value = 2.5 WHERE key = 'Levelno'");
         raw.exec("UPDATE progress SET value = x'00ff' WHERE key = 'IsNext'");
     }
-    const std::size_t linesBefore = logLines().size();
+    const std::size_t linesBefore = test::logged().size();
     auto store = openFileStore(file);
-    ASSERT_EQ(logLines().size(), linesBefore + 3);
-    const std::vector<std::string> lines(logLines().end() - 3, logLines().end());
+    ASSERT_EQ(test::logged().size(), linesBefore + 3);
+    const std::vector<std::string> lines(test::logged().end() - 3, test::logged().end());
     for (const char* key : {"\"Cash\"", "\"Levelno\"", "\"IsNext\""}) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& line) {
@@ -544,7 +547,7 @@ TEST_F(FileStoreTest, ValueThatIsNotAWholeNumberIsReportedOnceAndReadsZero) {
     store->setInt("IsNext", 0);
     store.reset();
     store = openFileStore(file);
-    EXPECT_EQ(logLines().size(), linesBefore + 3);
+    EXPECT_EQ(test::logged().size(), linesBefore + 3);
     EXPECT_EQ(store->getInt("Cash"), 50);
 }
 
@@ -602,7 +605,7 @@ class UnreadableFile : public testing::TestWithParam<Spoiler> {
 TEST_P(UnreadableFile, IsMovedAsideAndAFreshStoreTakesOver) {
     GetParam().spoil(file);
     const std::string spoiled = readBytes(file);
-    const std::size_t linesBefore = logLines().size();
+    const std::size_t linesBefore = test::logged().size();
 
     auto store = openFileStore(file);
 
@@ -613,8 +616,8 @@ TEST_P(UnreadableFile, IsMovedAsideAndAFreshStoreTakesOver) {
         << moved[0];
     EXPECT_EQ(readBytes(moved[0]), spoiled);
 
-    ASSERT_EQ(logLines().size(), linesBefore + 1);
-    const std::string& line = logLines().back();
+    ASSERT_EQ(test::logged().size(), linesBefore + 1);
+    const std::string& line = test::logged().back();
     EXPECT_NE(line.find(file.string() + " " + GetParam().says), std::string::npos) << line;
     EXPECT_NE(line.find(moved[0].string()), std::string::npos) << line;
 

@@ -2,10 +2,10 @@
 // its magnet detector starts them flying, but game rules hear the vehicle
 // itself, once, whatever volume it drives into.
 
-#include "platform/Log.h"
 #include "platform/physics/Collider.h"
 #include "play/PlayFixture.h"
 #include "props/CoinMove.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using namespace furrow::test;
 namespace {
 
 long attachLines() {
-    const auto& lines = logLines();
+    const auto& lines = test::logged();
     return std::count(lines.begin(), lines.end(), std::string("Attach"));
 }
 

@@ -1,8 +1,8 @@
 #include "level/LevelFixture.h"
-#include "platform/Log.h"
 #include "platform/anim/Animator.h"
 #include "props/UpDownHand.h"
 #include "props/UpDownTrollyHand.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST_F(ArmsTest, TheArmOfTheVehicleInPlayFollowsTheSlider) {
     frames(1);
     EXPECT_NEAR(anim.getFloat("HandDown"), 0.33f, 1e-5f);
     // The slider's change event runs inside the raise step, before its "Up".
-    const auto& log = logLines();
+    const auto& log = test::logged();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "hand2");
     EXPECT_EQ(log.back(), "Up");

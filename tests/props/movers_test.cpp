@@ -1,9 +1,9 @@
-#include "platform/Log.h"
 #include "props/BusMoveForward.h"
 #include "props/BusMoveForwardPlayer.h"
 #include "props/CameraChangerScript.h"
 #include "props/Rotate.h"
 #include "props/WheelMove.h"
+#include "support/LogCapture.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ TEST_F(MoversTest, MoveOnlyLogs) {
     Object& bus = engine.createObject("Bus");
     BusMoveForward& m = bus.add<BusMoveForward>();
     m.Move();
-    EXPECT_EQ(logLines().back(), "BusMove");
+    EXPECT_EQ(test::logged().back(), "BusMove");
 }
 
 } // namespace

@@ -32,18 +32,6 @@ TEST(StoreKeysTest, PayoutsStopAtTheEdgesOfTheBalance) {
     }
 }
 
-TEST(StoreKeysTest, ButtonNamesParseAsWholeDecimalNumbersOnly) {
-    struct Case {
-        const char* text;
-        std::optional<int> value;
-    };
-    for (Case c : {Case{"7", 7}, Case{"23", 23}, Case{"007", 7}, Case{"-3", -3}, Case{"+4", 4},
-                   Case{"0", 0}, Case{"", {}}, Case{"+", {}}, Case{"-", {}}, Case{"+-1", {}},
-                   Case{"3a", {}}, Case{" 3", {}}, Case{"3 ", {}}, Case{"1.5", {}},
-                   Case{"Level1", {}}, Case{"99999999999", {}}, Case{"2147483647", 2147483647}})
-        EXPECT_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';
-}
-
 TEST(LevelCatalogueTest, TimeTableAtItsEdges) {
     struct Case {
         int number, minutes, seconds, total;

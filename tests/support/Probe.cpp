@@ -2,6 +2,8 @@
 
 #include "app/Classes.h"
 
+#include <stdexcept>
+
 namespace furrow::test {
 
 std::vector<std::string>& journal() {
@@ -16,6 +18,20 @@ void Probe::note(const std::string& what) {
     journal().push_back(object().name + "." + what);
 }
 
+void Probe::update() {
+    note("update");
+    if (fault == "update") throw std::runtime_error("probe fault");
+    if (fault == "sequence") {
+        fault.clear();
+        startCoroutine(failLater());
+    }
+}
+
+Task Probe::failLater() {
+    co_await nextFrame();
+    throw std::runtime_error("probe fault");
+}
+
 void Probe::describe(ClassBuilder<Probe>& c) {
     c.field("label", &Probe::label)
         .field("count", &Probe::count)
@@ -23,6 +39,7 @@ void Probe::describe(ClassBuilder<Probe>& c) {
         .field("flag", &Probe::flag)
         .field("other", &Probe::other)
         .field("list", &Probe::list)
+        .field("fault", &Probe::fault)
         .op("ping", &Probe::ping)
         .op("hide", &Probe::hide)
         .op("named", &Probe::named)

@@ -20,10 +20,11 @@ class Probe : public Component {
     bool flag = false;
     Handle<Object> other;
     std::vector<Handle<Object>> list;
+    std::string fault; // "update" or "sequence": that step of the next update throws
 
     void awake() override { note("awake"); }
     void start() override { note("start"); }
-    void update() override { note("update"); }
+    void update() override;
     void lateUpdate() override { note("late"); }
     void fixedUpdate() override { note("fixed"); }
     void onEnable() override { note("enable"); }
@@ -41,6 +42,7 @@ class Probe : public Component {
 
   private:
     void note(const std::string& what);
+    Task failLater();
 };
 
 // Registers Probe and the engine's own components once.

@@ -143,7 +143,8 @@ void Animator::describe(ClassBuilder<Animator>& c) {
 void Animator::warn(std::string_view name) const {
     if (std::find(warned_.begin(), warned_.end(), name) != warned_.end()) return;
     warned_.emplace_back(name);
-    logLine("Animator on " + object().path() + " has no parameter \"" + std::string(name) + "\"");
+    logLine(LogLevel::warning,
+            "Animator on " + object().path() + " has no parameter \"" + std::string(name) + "\"");
 }
 
 void Animator::setBool(std::string_view name, bool value) {

@@ -78,7 +78,8 @@ int ClipPlayer::find(std::string_view clip) const {
 void ClipPlayer::warn(std::string_view clip) const {
     if (std::find(warned_.begin(), warned_.end(), clip) != warned_.end()) return;
     warned_.emplace_back(clip);
-    logLine("ClipPlayer on " + object().path() + " has no clip \"" + std::string(clip) + "\"");
+    logLine(LogLevel::warning,
+            "ClipPlayer on " + object().path() + " has no clip \"" + std::string(clip) + "\"");
 }
 
 void ClipPlayer::play() {

@@ -19,7 +19,8 @@ void SDLCALL feed(void* mixer, Uint8* stream, int bytes) {
 }
 
 void logSilent(const char* what) {
-    logLine(std::string("audio: ") + what + " (" + SDL_GetError() + "), playing without sound");
+    logLine(LogLevel::warning,
+            std::string("audio: ") + what + " (" + SDL_GetError() + "), playing without sound");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ VoiceId AudioSystem::play(std::string_view clip, float volume, bool loop, float 
     if (index < 0) {
         if (std::find(unknown_.begin(), unknown_.end(), clip) == unknown_.end()) {
             unknown_.emplace_back(clip);
-            logLine("audio: no clip \"" + std::string(clip) + "\"");
+            logLine(LogLevel::warning, "audio: no clip \"" + std::string(clip) + "\"");
         }
         return {};
     }

@@ -1,6 +1,7 @@
 // Contacts: which collider pairs touched in a step, how that differs from
 // the step before, and handing the resulting events to the components.
 
+#include "platform/Fault.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -151,18 +152,22 @@ std::vector<Event> diffPairs(WorldState& s, const std::vector<Touch>& touches) {
 
 void callHook(Component& c, EventKind kind, Object& other) {
     switch (kind) {
-    case EventKind::Enter:
-        c.onTriggerEnter(other);
+    case EventKind::Enter: {
+        callInto(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
         break;
-    case EventKind::Stay:
-        c.onTriggerStay(other);
+    }
+    case EventKind::Stay: {
+        callInto(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
         break;
-    case EventKind::Exit:
-        c.onTriggerExit(other);
+    }
+    case EventKind::Exit: {
+        callInto(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
         break;
-    case EventKind::Contact:
-        c.onCollisionEnter(other);
+    }
+    case EventKind::Contact: {
+        callInto(c, "onCollisionEnter", [&] { c.onCollisionEnter(other); });
         break;
+    }
     }
 }
 

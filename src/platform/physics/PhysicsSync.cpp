@@ -361,8 +361,8 @@ void PhysicsWorld::placeWaiting() {
         if (!c->reported && c->collider->kind() == Collider::Kind::Mesh &&
             (!owner || BodySlot::of(*owner))) {
             c->reported = true;
-            logLine("The collider on " + c->collider->object().path() +
-                    " has no triangles to collide with");
+            logLine(LogLevel::warning, "The collider on " + c->collider->object().path() +
+                                           " has no triangles to collide with");
         }
     }
     // Many new static shapes: once the broadphase has filed them among

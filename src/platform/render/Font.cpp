@@ -183,8 +183,9 @@ std::filesystem::path defaultFontPath(bool bold) {
 TextSystem::TextSystem(const std::filesystem::path& regular, const std::filesystem::path& bold,
                        int atlasSize)
     : atlas_(atlasSize) {
-    if (!regular_.load(regular)) logLine("Cannot read the font " + regular.string());
-    if (!bold_.load(bold)) logLine("Cannot read the font " + bold.string());
+    if (!regular_.load(regular))
+        logLine(LogLevel::error, "Cannot read the font " + regular.string());
+    if (!bold_.load(bold)) logLine(LogLevel::error, "Cannot read the font " + bold.string());
 }
 
 bool TextSystem::usable() const {

@@ -205,7 +205,7 @@ void Renderer::ensureTargets() {
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
     if (!buildWorld(samples_) && samples_ > 0) {
-        logLine("Multisampling is not available; drawing without it");
+        logLine(LogLevel::info, "Multisampling is not available; drawing without it");
         samples_ = 0;
         buildWorld(0);
     }

@@ -75,10 +75,12 @@ int loadGamepadMappings(const std::filesystem::path& file) {
     if (file.empty() || !std::filesystem::exists(file, ec)) return 0;
     const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
     if (added < 0) {
-        logLine("Gamepad mappings in " + file.string() + " could not be read: " + SDL_GetError());
+        logLine(LogLevel::warning,
+                "Gamepad mappings in " + file.string() + " could not be read: " + SDL_GetError());
         return -1;
     }
-    logLine("Gamepad mappings: " + std::to_string(added) + " from " + file.string());
+    logLine(LogLevel::info,
+            "Gamepad mappings: " + std::to_string(added) + " from " + file.string());
     return added;
 }
 
@@ -137,7 +139,7 @@ EventPump::EventPump(Window& window, Input& input) : window_(window), input_(inp
         for (int i = 0; i < SDL_NumJoysticks() && !gamepad_; ++i)
             openGamepad(i);
     } else {
-        logLine(std::string("No gamepad support: ") + SDL_GetError());
+        logLine(LogLevel::info, std::string("No gamepad support: ") + SDL_GetError());
     }
     input_.screenSize = window_.pixelSize();
 }
@@ -156,7 +158,7 @@ void EventPump::openGamepad(int deviceIndex) {
     if (!gamepad_) return;
     g_rumblePad = gamepad_;
     const char* name = SDL_GameControllerName(gamepad_);
-    logLine(std::string("Gamepad: ") + (name ? name : "unnamed"));
+    logLine(LogLevel::info, std::string("Gamepad: ") + (name ? name : "unnamed"));
 }
 
 void EventPump::setKey(const std::string& name, bool held) {

@@ -17,6 +17,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+    // The game handles SIGINT and SIGTERM itself, the same way as headless.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

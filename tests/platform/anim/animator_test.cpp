@@ -1,6 +1,6 @@
 #include "platform/Content.h"
-#include "platform/Log.h"
 #include "platform/anim/Animator.h"
+#include "support/LogCapture.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -166,14 +166,14 @@ TEST_F(AnimatorTest, CopiesOfATemplateMoveTheirOwnParts) {
 TEST_F(AnimatorTest, UnknownParametersAreReportedOnce) {
     Object& tank = load(kTank);
     Animator& a = *tank.get<Animator>();
-    std::size_t before = logLines().size();
+    std::size_t before = test::logged().size();
     for (int i = 0; i < 3; ++i)
         a.setBool("Opne", true);
     EXPECT_FALSE(a.getBool("Opne"));
     EXPECT_FALSE(a.hasParameter("Opne"));
     EXPECT_TRUE(a.hasParameter("HandDown"));
-    ASSERT_EQ(logLines().size(), before + 1);
-    EXPECT_EQ(logLines().back(), "Animator on Tank has no parameter \"Opne\"");
+    ASSERT_EQ(test::logged().size(), before + 1);
+    EXPECT_EQ(test::logged().back(), "Animator on Tank has no parameter \"Opne\"");
 }
 
 TEST_F(AnimatorTest, BadAnimationDataIsALoadError) {

@@ -1,10 +1,10 @@
 #include "app/Sounds.h"
 #include "platform/Content.h"
-#include "platform/Log.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/Ui.h"
+#include "support/LogCapture.h"
 #include "support/Probe.h"
 
 #include <algorithm>
@@ -120,13 +120,13 @@ TEST_F(AudioSourceTest, SilentSourcesPlayNothing) {
     on.get<AudioSource>()->play();
     EXPECT_EQ(audio.mixer().voiceCount(), 0) << "inactive or disabled sources stay silent";
 
-    std::size_t logged = logLines().size();
+    std::size_t logged = test::logged().size();
     Object& wrong = withSource("Wrong", "moo", false, false);
     wrong.get<AudioSource>()->play();
     wrong.get<AudioSource>()->play();
     EXPECT_FALSE(wrong.get<AudioSource>()->isPlaying());
-    ASSERT_EQ(logLines().size(), logged + 1) << "an unknown clip is reported once";
-    EXPECT_EQ(logLines().back(), "audio: no clip \"moo\"");
+    ASSERT_EQ(test::logged().size(), logged + 1) << "an unknown clip is reported once";
+    EXPECT_EQ(test::logged().back(), "audio: no clip \"moo\"");
 }
 
 TEST_F(AudioSourceTest, OneShotsRingOutAfterTheirSourceGoes) {

@@ -1,9 +1,9 @@
 #include "DrawingFixture.h"
 #include "app/Game.h"
 #include "platform/Content.h"
-#include "platform/Log.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/UiDraw.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -160,9 +160,9 @@ TEST(WindowedGameTest, PlaysAScriptInTheWindow) {
     std::filesystem::remove(script);
     if (code == 2) GTEST_SKIP() << "no window can be opened here";
     EXPECT_EQ(code, 1) << "the script ran in the window up to its failing last line";
-    EXPECT_NE(
-        std::find(logLines().begin(), logLines().end(), "line 4: expected Menu, got RenderTest"),
-        logLines().end());
+    EXPECT_NE(std::find(test::logged().begin(), test::logged().end(),
+                        "line 4: expected Menu, got RenderTest"),
+              test::logged().end());
 }
 
 } // namespace

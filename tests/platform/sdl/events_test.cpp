@@ -114,8 +114,18 @@ TEST(KeyNamesTest, NameTheKeysTheGameReads) {
         {SDL_SCANCODE_A, SDLK_q, "a"},
         {SDL_SCANCODE_Q, SDLK_a, "q"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(EventPump::keyName(c.place, c.key), c.name) << c.name;
+        // Scripts may hold every key the window can name, and only those.
+        EXPECT_EQ(Input::isKeyName(c.name), *c.name != '\0') << c.name;
+    }
+    for (const char* unknown : {"F99", "f13", "f0", "A", "Up", "enter ", "printscreen"})
+        EXPECT_FALSE(Input::isKeyName(unknown)) << unknown;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b));
+        ASSERT_TRUE(name) << b;
+        EXPECT_TRUE(Input::isKeyName(std::string("pad_") + name)) << name;
+    }
 }
 
 TEST_F(EventsTest, KeysReachInputAndFunctionKeysAskTheLoop) {
