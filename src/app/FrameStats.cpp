@@ -1,10 +1,19 @@
 #include "app/FrameStats.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
 namespace furrow {
+
+namespace {
+const auto launched = std::chrono::steady_clock::now();
+} // namespace
+
+double secondsSinceLaunch() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
+}
 
 double threadCpuSeconds() {
     timespec t{};

@@ -26,5 +26,8 @@ class FrameStats {
 
 // CPU seconds the calling thread has used.
 double threadCpuSeconds();
+// Wall seconds since the program's static set-up, which runs just after the
+// system loaded it: what a player waits from launch.
+double secondsSinceLaunch();
 
 } // namespace furrow

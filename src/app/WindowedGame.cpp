@@ -18,6 +18,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -115,6 +116,10 @@ bool WindowedGame::frame() {
         }
     }
     window_.present();
+    if (frames_ == 1)
+        logLine(LogLevel::info, "First frame (" + engine_.scene().name() + ") shown " +
+                                    std::to_string(int(std::lround(1e3 * secondsSinceLaunch()))) +
+                                    " ms after launch");
     if (stats_)
         stats_->end(frames_, engine_.time().fixedStepsThisFrame, renderer_->stats().drawCalls);
 
