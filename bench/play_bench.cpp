@@ -73,6 +73,12 @@ void BM_AutopilotLevel(benchmark::State& state) {
     state.counters["realtime_x"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["won"] = won ? 1 : 0;
 }
-BENCHMARK(BM_AutopilotLevel)->Arg(1)->Arg(10)->Arg(15)->Arg(19)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutopilotLevel)
+    ->Arg(1)
+    ->Arg(7)
+    ->Arg(10)
+    ->Arg(15)
+    ->Arg(19)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
