@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace furrow {
 
@@ -83,15 +84,20 @@ class Builder {
         throw LoadError(file_ + ": " + (where.empty() ? "" : where + ": ") + message);
     }
 
+    // Paths for messages, from the paths of the objects built so far.
     std::string pathOf(Object* parent, const std::string& name) const {
-        return parent ? parent->path() + "/" + name : name;
+        if (!parent) return name;
+        auto known = paths_.find(parent);
+        return (known != paths_.end() ? known->second : parent->path()) + "/" + name;
     }
 
     const json& loadPrefab(const std::string& name, const std::string& where) {
         if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
             fail(where, "bad prefab name \"" + name + "\"");
+        if (auto used = used_.find(name); used != used_.end()) return *used->second;
         try {
-            if (const json* doc = content_.prefab(name)) return *doc;
+            if (const json* doc = content_.prefab(name))
+                return *used_.emplace(name, doc).first->second;
         } catch (const LoadError& e) {
             fail(where, std::string("in prefab \"") + name + "\": " + e.what());
         }
@@ -322,6 +328,7 @@ class Builder {
                 if (key != "prefab" && !keys.count(key)) fail(where, "unknown key \"" + key + "\"");
 
         Object& o = scene_.create(name, parent);
+        paths_.emplace(&o, where);
         try {
             if (has("tag")) o.tag = detail::loadString(at("tag"));
             if (has("active")) o.setActive(detail::loadBool(at("active")));
@@ -420,6 +427,9 @@ class Builder {
     Scene& scene_;
     std::string file_;
     std::vector<PendingRef> refs_;
+    std::unordered_map<const Object*, std::string> paths_;
+    // The prefabs this load has used: a level's many cones ask for theirs once.
+    std::map<std::string, const json*> used_;
 };
 
 } // namespace
