@@ -311,7 +311,7 @@ void Engine::runStep(const std::vector<Component*>& list, Step step, const char*
         if (collectedVersion_ != structureVersion_ &&
             (!c->object_->activeInHierarchy_ || c->object_->destroyPending_))
             continue;
-        callInto(*c, name, [&] { (c->*step)(); });
+        callInto(*c, name, [&] { step(*c); });
     }
 }
 
@@ -350,7 +350,8 @@ void Engine::frame(double frameTime) {
         time_.fixedTime += Time::fixedStep;
         time_.deltaTime = Time::fixedStep;
         collectComponents();
-        runStep(fixedUpdates_, &Component::fixedUpdate, "fixedUpdate");
+        runStep(
+            fixedUpdates_, [](Component& c) { c.fixedUpdate(); }, "fixedUpdate");
         for (System* s : std::vector<System*>(systems_))
             s->fixedStep(Time::fixedStep);
         ++steps;
@@ -362,10 +363,12 @@ void Engine::frame(double frameTime) {
 
     runStarts();
     collectComponents();
-    runStep(updates_, &Component::update, "update");
+    runStep(
+        updates_, [](Component& c) { c.update(); }, "update");
     runScheduler();
     collectComponents();
-    runStep(lateUpdates_, &Component::lateUpdate, "lateUpdate");
+    runStep(
+        lateUpdates_, [](Component& c) { c.lateUpdate(); }, "lateUpdate");
     for (System* s : std::vector<System*>(systems_))
         s->frameEnd();
 
