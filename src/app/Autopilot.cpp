@@ -50,26 +50,9 @@ Object* routeEnd(Engine& engine) {
     return nullptr;
 }
 
-// Metres between the front and rear axles, from the wheels themselves.
-float axleSpan(Object& vehicle) {
-    std::vector<Wheel*> wheels;
-    vehicle.getAllInChildren(wheels);
-    if (wheels.size() < 2) return 0.0f;
-    const Quat facing = glm::inverse(vehicle.rotation());
-    float front = -1e9f, rear = 1e9f;
-    for (Wheel* w : wheels) {
-        const float z = (facing * (w->object().position() - vehicle.position())).z;
-        front = std::max(front, z);
-        rear = std::min(rear, z);
-    }
-    return front - rear;
-}
-
 // How tightly a vehicle can turn at walking pace: the radius of its circle.
-float turningRadius(Object& vehicle, float fallbackAxles) {
+float turningRadius(const Object& vehicle, float axles) {
     const Vehicle* car = vehicle.get<Vehicle>();
-    const float span = axleSpan(vehicle);
-    const float axles = span > 0.0f ? span : fallbackAxles;
     return axles / std::tan(glm::radians(car ? car->maxSteerAngle : 35.0f));
 }
 
@@ -180,7 +163,9 @@ void Autopilot::frameBegin() {
     const MyPathManager* path = MyPathManager::_instance.get();
     const bool atLastCheckpoint = path && path->count >= path->count1 - 1;
     if (levels::isFarmingIndex(gm->levelno) && atLastCheckpoint) {
-        Object* patch = nextPatch(*vehicle, turningRadius(*vehicle, wheelBase));
+        const float span = axleSpan(*vehicle);
+        Object* patch =
+            nextPatch(*vehicle, turningRadius(*vehicle, span > 0.0f ? span : wheelBase));
         if (!patch) return release();
         return drive(*vehicle, vehicle->position(), *patch, nullptr);
     }
@@ -257,6 +242,24 @@ Vec3 Autopilot::aimPoint(Vec3 at, Vec3 from, const Object& target, const Object*
     const float nextLength = glm::length(next);
     if (nextLength < 0.01f) return to;
     return to + next / nextLength * std::min(past, nextLength);
+}
+
+float Autopilot::axleSpan(Object& vehicle) {
+    if (wheelsOf_ != &vehicle || wheelsVersion_ != engine_.structureVersion()) {
+        wheels_.clear();
+        vehicle.getAllInChildren(wheels_);
+        wheelsOf_ = &vehicle;
+        wheelsVersion_ = engine_.structureVersion();
+    }
+    if (wheels_.size() < 2) return 0.0f;
+    const Quat facing = glm::inverse(vehicle.rotation());
+    float front = -1e9f, rear = 1e9f;
+    for (Wheel* w : wheels_) {
+        const float z = (facing * (w->object().position() - vehicle.position())).z;
+        front = std::max(front, z);
+        rear = std::min(rear, z);
+    }
+    return front - rear;
 }
 
 void Autopilot::drive(Object& vehicle, Vec3 from, const Object& target, const Object* after) {

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Math.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace furrow {
 
 class Object;
+class Wheel;
 
 class Autopilot : public System {
   public:
@@ -54,6 +56,8 @@ class Autopilot : public System {
     Object* nextPatch(const Object& vehicle, float turningRadius);
     void release();
     void decide(bool won, std::string why);
+    // Metres between the front and rear axles, from the wheels themselves.
+    float axleSpan(Object& vehicle);
 
     Engine& engine_;
     bool enabled_ = false;
@@ -72,6 +76,10 @@ class Autopilot : public System {
         double until = 0.0; // game time
     };
     std::vector<SetAside> setAside_; // patches chased too long, left for later
+    // The vehicle's wheels, gathered again only when the structure changes.
+    std::vector<Wheel*> wheels_;
+    const Object* wheelsOf_ = nullptr;
+    std::uint64_t wheelsVersion_ = 0;
 };
 
 // Adds the script command "autoplay SECONDS": the autopilot drives until the
