@@ -182,9 +182,18 @@ struct PairState {
     int apart = 0;        // steps in a row without contact points (solid pairs)
 };
 
+// Bullet's contact pools start at 4,096 entries each, some 4 MB written at
+// start-up; a level touches a few hundred, and past the pool Bullet allocates.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct WorldState {
     // Declared so that the world goes first and its pieces after it.
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
