@@ -14,6 +14,7 @@ class FrameStats {
     ~FrameStats();
 
     // Around one whole frame: the CPU the main thread spent between the two.
+    // Frames count from 1.
     void begin();
     void end(long long frame, int physicsSteps, int drawCalls);
 

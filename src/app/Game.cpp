@@ -201,8 +201,8 @@ bool GameSession::frame() {
     if (options_.frames && frames_ >= *options_.frames) return false;
     if (stats_) stats_->begin();
     engine_->frame(options_.frameTime);
-    if (stats_) stats_->end(frames_, engine_->time().fixedStepsThisFrame, 0);
     ++frames_;
+    if (stats_) stats_->end(frames_, engine_->time().fixedStepsThisFrame, 0);
     return !engine_->quitRequested();
 }
 

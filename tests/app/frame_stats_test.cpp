@@ -40,7 +40,7 @@ TEST(FrameStats, OneRowPerFrameWithItsPhysicsSteps) {
         int physics = -1, calls = -1;
         char c1 = 0, c2 = 0, c3 = 0;
         ASSERT_TRUE(row >> frame >> c1 >> cpu >> c2 >> physics >> c3 >> calls) << line;
-        EXPECT_EQ(frame, rows);
+        EXPECT_EQ(frame, rows + 1) << "frames count from 1";
         EXPECT_GE(cpu, 0.0);
         EXPECT_EQ(calls, 0) << "nothing is drawn headless";
         steps += physics;
