@@ -43,7 +43,7 @@ std::optional<std::string> decodePath(std::string_view encoded) {
 }
 
 LinkOpener& opener() {
-    static LinkOpener current = spawnXdgOpen;
+    static LinkOpener current = openOnThisPlatform;
     return current;
 }
 

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
-#include <string>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace furrow {
 
