@@ -28,6 +28,8 @@ add_custom_command(TARGET furrow_web POST_BUILD
 enable_testing()
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+# RunTest starts the game binary as a process of its own, which wasm cannot.
+list(FILTER TEST_SOURCES EXCLUDE REGEX "tests/app/run_test\\.cpp$")
 add_executable(furrow_tests ${TEST_SOURCES})
 target_include_directories(furrow_tests PRIVATE tests)
 target_compile_options(furrow_tests PRIVATE ${FURROW_WARNINGS})
@@ -40,8 +42,9 @@ target_link_options(furrow_tests PRIVATE ${FURROW_NODE_LINK})
 find_program(NODE node REQUIRED)
 set(FURROW_NODE ${NODE} --no-experimental-fetch)
 
-# The unit tests in shards, with the ones Node cannot run skipped by name.
-set(FURROW_SHARDS 6)
+# The unit tests, with the ones Node cannot run skipped by name.
+# One shard: the wasm program does not see the environment that gtest shards by.
+set(FURROW_SHARDS 1)
 math(EXPR last "${FURROW_SHARDS} - 1")
 foreach(shard RANGE ${last})
   add_test(NAME wasm/unit/${shard}
@@ -73,5 +76,5 @@ add_test(NAME wasm/autopilot-matches-native
 
 # The page in Chromium as a phone: touch, a level, progress across reloads.
 add_test(NAME browser/phone
-  COMMAND ${FURROW_NODE} ${CMAKE_SOURCE_DIR}/web/tests/phone.mjs ${FURROW_SITE})
+  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/web/tests/phone.mjs ${FURROW_SITE})
 set_tests_properties(browser/phone PROPERTIES ENVIRONMENT "NODE_PATH=${CMAKE_BINARY_DIR}/node_modules")
