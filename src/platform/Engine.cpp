@@ -360,6 +360,11 @@ void Engine::frame(double frameTime) {
         time_.accumulator = std::min(time_.accumulator, Time::fixedStep);
     time_.fixedStepsThisFrame = steps;
     time_.deltaTime = scaled;
+    {
+        const double fraction = std::clamp(time_.accumulator / Time::fixedStep, 0.0, 1.0);
+        for (System* s : std::vector<System*>(systems_))
+            s->fixedStepsDone(fraction);
+    }
 
     runStarts();
     collectComponents();

@@ -27,6 +27,9 @@ class System {
     virtual void frameBegin() {}
     // One physics step of Time::fixedStep game seconds, with its events.
     virtual void fixedStep(double step) { (void)step; }
+    // After the frame's physics steps, however many ran (none too): how far
+    // game time has gone past the last step, as a fraction of a step.
+    virtual void fixedStepsDone(double fraction) { (void)fraction; }
     // After the end-of-frame steps: drawing, sound.
     virtual void frameEnd() {}
     // The current scene is about to be destroyed / a new one has come to life.

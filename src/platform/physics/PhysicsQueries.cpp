@@ -60,6 +60,7 @@ bool passes(const btBroadphaseProxy* proxy, const RayFilter& f) {
         return false;
     auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
     if (f.ignore && tag && tag->body && tag->body->body == f.ignore) return false;
+    if (!f.moving && tag && tag->body && !tag->body->kinematic) return false;
     if (f.ignoreObject && tag) {
         // A body's compound stands for all its colliders: judge it by the body's object.
         const Object& owner =

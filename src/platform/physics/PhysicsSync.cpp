@@ -286,11 +286,23 @@ void buildBody(WorldState& s, BodySlot& b, Vec3 gravity) {
         placeAttached(s, b, *c);
 }
 
+// Puts a body's object where a frame of the simulation says.
+void showAt(BodySlot& b, const btTransform& t) {
+    Object& o = b.body->object();
+    const Quat r = toQuat(t.getRotation());
+    o.setPosition(toVec(t.getOrigin()) - r * b.centerOfMass);
+    o.setRotation(r);
+    b.watch.capture(o, nullptr);
+}
+
 // Moves a body to where game code put its object.
 void followObject(WorldState& s, BodySlot& b) {
     btRigidBody& rb = *b.rb;
     const btTransform t = bodyWorld(*b.body);
     rb.setWorldTransform(t);
+    // A jump is not blended across.
+    b.before = t;
+    b.blended = false;
     if (!b.kinematic) {
         // A dynamic body jumps; a kinematic one moves, and pushes what is in
         // the way with the speed of the move.
@@ -371,6 +383,16 @@ void PhysicsWorld::placeWaiting() {
     if (s.scenery.size() > sceneryBefore + 16) s.rebalanceAt = steps_ + 3;
 }
 
+void PhysicsWorld::showRealPoses() {
+    // Between frames game code saw blended poses; the step goes on from the
+    // real ones, unless game code moved the object meanwhile.
+    for (auto& b : state_->bodies)
+        if (b->blended) {
+            b->blended = false;
+            if (b->inWorld && !b->watch.changed()) showAt(*b, b->rb->getWorldTransform());
+        }
+}
+
 void PhysicsWorld::syncBodies() {
     WorldState& s = *state_;
     std::vector<ColliderSlot*> moved;
@@ -403,17 +425,27 @@ void PhysicsWorld::writeBack() {
     for (auto& b : s.bodies) {
         if (!b->inWorld) continue;
         const btTransform& t = b->rb->getWorldTransform();
-        if (!b->kinematic && b->rb->isActive()) {
-            Object& o = b->body->object();
-            const Quat r = toQuat(t.getRotation());
-            o.setPosition(toVec(t.getOrigin()) - r * b->centerOfMass);
-            o.setRotation(r);
-            b->watch.capture(o, nullptr);
-        }
+        if (!b->kinematic && b->rb->isActive()) showAt(*b, t);
         for (ColliderSlot* c : b->attached)
             c->object->setWorldTransform(t * c->local);
     }
     for (auto& v : s.vehicles)
         if (v->rig && v->acting) v->writeBack();
 }
+
+void PhysicsWorld::fixedStepsDone(double fraction) {
+    const float f = float(fraction);
+    for (auto& b : state_->bodies) {
+        if (!b->inWorld || b->kinematic || b->body->isKinematic || !b->rb->isActive() ||
+            b->watch.changed())
+            continue;
+        const btTransform& now = b->rb->getWorldTransform();
+        btTransform t;
+        t.setOrigin(b->before.getOrigin().lerp(now.getOrigin(), f));
+        t.setRotation(b->before.getRotation().slerp(now.getRotation(), f));
+        showAt(*b, t);
+        b->blended = true;
+    }
+}
+
 } // namespace furrow

@@ -166,6 +166,7 @@ void PhysicsWorld::fixedStep(double step) {
     if (state_->freshWorld) renewSimulation();
     followMovedScenery();
     placeWaiting();
+    showRealPoses();
     syncBodies();
     prepareVehicles(dt);
     simulate(dt);
@@ -205,6 +206,8 @@ void PhysicsWorld::prepareVehicles(float step) {
 
 void PhysicsWorld::simulate(float step) {
     WorldState& s = *state_;
+    for (auto& b : s.bodies)
+        if (b->inWorld) b->before = b->rb->getWorldTransform();
     // One step of exactly this length: no substeps, no interpolation, so a
     // run is the same bit for bit every time.
     s.world->stepSimulation(step, 0, step);

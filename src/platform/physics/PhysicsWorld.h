@@ -36,6 +36,7 @@ struct RayFilter {
     bool triggers = false;                // also hit trigger volumes
     const RigidBody* ignore = nullptr;    // skip this body's colliders
     const Object* ignoreObject = nullptr; // skip colliders on this object and below it
+    bool moving = true;                   // also hit colliders of dynamic bodies
 };
 
 class PhysicsWorld : public System {
@@ -64,6 +65,9 @@ class PhysicsWorld : public System {
 
     // --- System
     void fixedStep(double step) override;
+    // Bodies show a pose between the last two steps, so that drawing more often
+    // than the simulation steps does not stutter; steps start from the real pose.
+    void fixedStepsDone(double fraction) override;
     void sceneUnloading(Scene& scene) override;
 
   private:
@@ -84,6 +88,7 @@ class PhysicsWorld : public System {
     void renewSimulation();    // after a scene change: a fresh simulation
     void followMovedScenery(); // static colliders follow their objects
     void placeWaiting();       // new colliders become scenery or join their bodies
+    void showRealPoses();      // bodies shown between frames go back to the last step
     void syncBodies();         // bodies rebuilt or moved to where game code put them
     void prepareVehicles(float step);
     void simulate(float step);

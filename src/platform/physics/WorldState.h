@@ -113,6 +113,10 @@ struct BodySlot {
     Vec3 centerOfMass{0.0f};
     TransformWatch watch;
     VehicleSlot* vehicle = nullptr;
+    // Drawing between steps: the pose before the last step, and whether the
+    // object shows a blend of it and the last step's pose just now.
+    btTransform before = btTransform::getIdentity();
+    bool blended = false;
 
     static BodySlot* of(const RigidBody& b) { return b.slot_.ptr; }
     // Keeps the velocities in the component while the body is out of the world.

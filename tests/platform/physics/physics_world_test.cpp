@@ -550,7 +550,28 @@ TEST_F(PhysicsTest, MovingAnObjectByHandMovesItsBodyAndKeepsItsVelocity) {
     steps(1);
     find("Ball").localPosition = Vec3(10, 0, 0);
     steps(50);
-    EXPECT_NEAR(find("Ball").position().x, 11.0f, 1e-3f);
+    // Shown a step behind the simulation, as every body between frames.
+    EXPECT_NEAR(find("Ball").position().x, 11.0f - 0.02f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, FramesBetweenStepsShowEvenMotionAndNoBlendAcrossAJump) {
+    ball("Ball", Vec3(0, 5, 0)).get<RigidBody>()->setVelocity(Vec3(3, 0, 0));
+    load();
+    // 60 frames a second over 50 steps a second: each frame moves the ball
+    // the same distance, although some frames hold no step and some two.
+    frames(10, 1.0 / 60.0);
+    float last = find("Ball").position().x;
+    for (int i = 0; i < 30; ++i) {
+        frames(1, 1.0 / 60.0);
+        const float x = find("Ball").position().x;
+        EXPECT_NEAR(x - last, 3.0f / 60.0f, 1e-4f) << "frame " << i;
+        last = x;
+    }
+    // A teleport shows where it went at once, even with no step to follow.
+    teleport(find("Ball"), Vec3(40, 5, 0), identityRotation());
+    engine.setTimeScale(0.0);
+    frames(2, 1.0 / 60.0);
+    EXPECT_EQ(find("Ball").position(), Vec3(40, 5, 0));
 }
 
 // Drops and throws a few bodies among triggers and returns every pose and
