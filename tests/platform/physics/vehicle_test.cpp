@@ -154,7 +154,7 @@ TEST_F(VehicleTest, SteeringAngleFallsWithSpeed) {
     const float fraction = vehicle->speedKmh() / vehicle->topSpeed;
     EXPECT_NEAR(fullLock(),
                 glm::mix(vehicle->maxSteerAngle, vehicle->steerAngleAtTopSpeed, fraction), 2.0f);
-    EXPECT_LT(fullLock(), 20.0f);
+    EXPECT_LT(fullLock(), vehicle->maxSteerAngle * 0.75f);
 }
 
 TEST_F(VehicleTest, HoldsOnASlopeWithBrakesOrWithNothingPressed) {
