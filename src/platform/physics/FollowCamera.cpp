@@ -41,10 +41,10 @@ Vec3 FollowCamera::lookPoint(const Object& t) const {
     return t.position() + Vec3(0.0f, lookHeight, 0.0f);
 }
 
-Vec3 FollowCamera::idealPosition(const Object& t, float heading) const {
+Vec3 FollowCamera::idealPosition(Vec3 pivot, float heading) const {
     const Quat turn = glm::angleAxis(heading + glm::radians(orbitYaw), Vec3(0, 1, 0)) *
                       glm::angleAxis(glm::radians(orbitPitch), Vec3(1, 0, 0));
-    return t.position() + turn * Vec3(0.0f, height * zoom, -distance * zoom);
+    return pivot + turn * Vec3(0.0f, height * zoom, -distance * zoom);
 }
 
 void FollowCamera::zoomBy(float factor) {
@@ -65,10 +65,11 @@ void FollowCamera::resetView() {
 
 void FollowCamera::snap() {
     followed_ = target;
+    reach_ = 1.0f;
     if (const Object* t = target.get()) {
         jumps_ = jumpsOf(*t);
         headingYaw_ = yawOf(*t);
-        smoothed_ = idealPosition(*t, headingYaw_);
+        pivot_ = t->position();
     }
 }
 
@@ -78,21 +79,31 @@ void FollowCamera::lateUpdate() {
     if (followed_.get() != t || jumpsOf(*t) != jumps_) snap();
     const float dt = float(Engine::current().time().frameTime);
 
+    // The view turns around an eased copy of the target's position, so that
+    // lagging behind in position never adds to lagging behind in heading.
     Vec3 flat = t->forward();
     flat.y = 0.0f;
     if (glm::dot(flat, flat) > 1e-6f)
         headingYaw_ += turnTo(headingYaw_, yawOf(*t)) * ease(headingRate, dt);
-    smoothed_ = glm::mix(smoothed_, idealPosition(*t, headingYaw_), ease(followRate, dt));
+    pivot_ = glm::mix(pivot_, t->position(), ease(followRate, dt));
 
-    // Walls and the ground only push the shown position, never the eased
-    // one, so the camera does not stick to what it brushed past.
+    // A wall pulls the view in at once; once clear it eases back out, so
+    // brushing past a post does not make the view jump in and out.
     const Vec3 look = lookPoint(*t);
-    Vec3 pos = smoothed_;
-    if (const PhysicsWorld* world = PhysicsWorld::find()) {
-        RayFilter filter;
-        filter.ignore = t->get<RigidBody>();
-        if (auto hit = world->sphereCast(look, pos, wallMargin, filter))
-            pos = look + glm::normalize(pos - look) * hit->distance;
+    const Vec3 out = idealPosition(pivot_, headingYaw_) - look;
+    const float length = glm::length(out);
+    float reach = 1.0f;
+    const PhysicsWorld* world = PhysicsWorld::find();
+    RayFilter filter;
+    filter.ignore = t->get<RigidBody>();
+    filter.moving = false;
+    if (world && length > 1e-4f)
+        if (auto hit = world->sphereCast(look, look + out, wallMargin, filter))
+            reach = hit->distance / length;
+    reach_ = reach < reach_ ? reach : reach_ + (reach - reach_) * ease(followRate, dt);
+
+    Vec3 pos = look + out * reach_;
+    if (world) {
         const Vec3 above(pos.x, std::max(pos.y, look.y), pos.z);
         if (auto ground = world->raycast(above, above - Vec3(0.0f, 100.0f, 0.0f), filter))
             pos.y = std::max(pos.y, ground->point.y + groundClearance);

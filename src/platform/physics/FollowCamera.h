@@ -1,7 +1,8 @@
 #pragma once
 // The driving camera rig: trails its target from behind and above, eases
 // after it in position and heading, and never ends up below the ground or
-// behind a wall. The player may zoom and turn the view around the target.
+// behind a wall (things a vehicle pushes aside, like cones, do not count).
+// The player may zoom and turn the view around the target.
 
 #include "platform/Math.h"
 #include "platform/Registry.h"
@@ -15,8 +16,8 @@ class FollowCamera : public Component {
     float distance = 9.0f;        // behind the target, before zoom
     float height = 3.5f;          // above the target, before zoom
     float lookHeight = 1.2f;      // the point looked at, above the target
-    float followRate = 5.0f;      // how fast the position catches up, per second
-    float headingRate = 3.0f;     // how fast the view swings behind the target, per second
+    float followRate = 10.0f;     // how fast the position catches up, per second
+    float headingRate = 6.0f;     // how fast the view swings behind the target, per second
     float groundClearance = 0.6f; // kept between the camera and the ground
     float wallMargin = 0.3f;      // kept between the camera and anything solid
     float zoom = 1.0f;            // scales distance and height
@@ -41,14 +42,15 @@ class FollowCamera : public Component {
     static void describe(ClassBuilder<FollowCamera>& c);
 
   private:
-    // Where the view would be with nothing in the way.
-    Vec3 idealPosition(const Object& target, float headingYaw) const;
+    // Where the view would be with nothing in the way, around that point.
+    Vec3 idealPosition(Vec3 pivot, float headingYaw) const;
     Vec3 lookPoint(const Object& target) const;
 
     Handle<Object> followed_; // the target the smoothed state belongs to
-    Vec3 smoothed_{0.0f};     // eased position, before walls and ground
+    Vec3 pivot_{0.0f};        // eased target position the view turns around
     float headingYaw_ = 0.0f; // eased heading, radians
     unsigned jumps_ = 0;      // the target's teleports when last snapped
+    float reach_ = 1.0f;      // share of the way out the view may go, after walls
 };
 
 } // namespace furrow
