@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Parse.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/ui/Ui.h"
 #include "props/BusMoveForwardPlayer.h"
@@ -22,6 +23,9 @@
 namespace furrow {
 
 namespace {
+
+constexpr double kStuckSeconds = 1.5;   // pressing on without moving before it backs away
+constexpr double kBackingSeconds = 2.0; // how long it backs away
 
 bool shown(const Handle<Object>& o) {
     return o && o->activeInHierarchy();
@@ -87,6 +91,8 @@ void Autopilot::sceneLoaded(Scene&) {
     cones_ = 0;
     routeStart_.reset();
     setAside_.clear();
+    pushingSince_ = 0.0;
+    backUntil_ = -1.0;
 }
 
 std::string Autopilot::resultLine() const {
@@ -277,7 +283,7 @@ void Autopilot::drive(Object& vehicle, Vec3 from, const Object& target, const Ob
     const float alpha = std::atan2(aim.x, aim.z);
     const float reach = std::max(std::hypot(aim.x, aim.z), 1.0f);
     const float wheelAngle = std::atan(2.0f * axles * std::sin(alpha) / reach);
-    const float steer = std::clamp(wheelAngle / maxSteer, -1.0f, 1.0f);
+    float steer = std::clamp(wheelAngle / maxSteer, -1.0f, 1.0f);
 
     const Vec3 toTarget = facing * (target.position() - vehicle.position());
     const float distance = std::hypot(toTarget.x, toTarget.z);
@@ -291,6 +297,19 @@ void Autopilot::drive(Object& vehicle, Vec3 from, const Object& target, const Ob
         throttle = std::clamp(error * 0.25f, 0.0f, 1.0f);
     } else if (error < -2.0f && speed > 1.0f) {
         brake = std::clamp(-error * 0.15f, 0.0f, 1.0f);
+    }
+    // Pressed against something solid (a fence, a wall) without moving: back
+    // away from it with the wheels turned the other way, then try again.
+    const double now = engine_.time().gameTime;
+    const RigidBody* body = vehicle.get<RigidBody>();
+    if (now < backUntil_) {
+        throttle = -0.8f;
+        brake = 0.0f;
+        steer = -steer;
+    } else if (throttle < 0.3f || std::abs(speed) > 1.0f || (body && body->isKinematic)) {
+        pushingSince_ = now;
+    } else if (now - pushingSince_ > kStuckSeconds) {
+        backUntil_ = now + kBackingSeconds;
     }
     Input& input = engine_.input();
     input.setAxis(axes::Throttle, throttle);

@@ -80,6 +80,8 @@ class Autopilot : public System {
     std::vector<Wheel*> wheels_;
     const Object* wheelsOf_ = nullptr;
     std::uint64_t wheelsVersion_ = 0;
+    double pushingSince_ = 0.0; // game time since it has pressed on without moving
+    double backUntil_ = -1.0;   // game time until which it backs away from an obstacle
 };
 
 // Adds the script command "autoplay SECONDS": the autopilot drives until the
