@@ -1,5 +1,6 @@
 #include "level/GameManager.h"
 
+#include "level/HitFlash.h"
 #include "menu/Menu.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
@@ -52,6 +53,7 @@ void GameManager::awake() {
     if (!instance) instance = this;
     Engine::current().setTimeScale(1.0);
     setAudioPaused(false);
+    cashAtStart_ = store().getInt(keys::Cash);
 
     const int v = store().getInt(keys::Truck_No);
     const int L = store().getInt(keys::Levelno);
@@ -120,7 +122,7 @@ void GameManager::update() {
     }
     if (m_timerLabel) m_timerLabel->text = "0 0 : 0 0";
     m_startTimer = false;
-    Failed();
+    failBecause(FailReason::TimeUp);
 }
 
 float GameManager::GetInitialTime() const {
@@ -151,7 +153,45 @@ void GameManager::Win() {
         logLine(LogLevel::debug, std::to_string(store().getInt(key)));
     }
     engine_Bool = false;
+    if (stars_ == 0) {
+        stars_ = levels::starsFor(levelno, m_leftTime, conesHit());
+        const std::string starsKey = keys::levelStars(levels::numberOf(levelno));
+        if (store().getInt(starsKey) < stars_) store().setInt(starsKey, stars_);
+    }
     setActive(WinPanel, true);
+}
+
+int GameManager::coinsEarned() const {
+    return store().getInt(keys::Cash) - cashAtStart_;
+}
+
+std::string GameManager::reasonText(FailReason why) {
+    switch (why) {
+    case FailReason::TimeUp:
+        return "Time is up";
+    case FailReason::Cones:
+        return "Too many cones hit";
+    case FailReason::Water:
+        return "The vehicle went into the water";
+    case FailReason::Wrecked:
+        return "The vehicle is wrecked";
+    case FailReason::Herd:
+        return "You drove into the herd";
+    case FailReason::Unknown:
+        break;
+    }
+    return "The level is lost";
+}
+
+void GameManager::failBecause(FailReason why) {
+    if (outcome == Outcome::InPlay && failReason) failReason->text = reasonText(why);
+    Failed();
+}
+
+void GameManager::coneHit(int count, int allowed) {
+    cones_ = count;
+    if (count > allowed) return; // the fail panel answers that one
+    if (HitFlash* flash = hitFlash.get()) flash->flash(count == allowed);
 }
 
 void GameManager::Failed() {
@@ -300,6 +340,8 @@ void GameManager::describe(ClassBuilder<GameManager>& c) {
         .field("Particle_obj", &GameManager::Particle_obj)
         .field("BlackScene", &GameManager::BlackScene)
         .field("engine_Bool", &GameManager::engine_Bool)
+        .field("failReason", &GameManager::failReason)
+        .field("hitFlash", &GameManager::hitFlash)
         .op("Win", &GameManager::Win)
         .op("Failed", &GameManager::Failed)
         .op("ImgSp", &GameManager::ImgSp)

@@ -3,6 +3,7 @@
 // chosen level's start, runs the countdown, offers the win and the fail, and
 // answers every button of the level's panels and overlay.
 
+#include "level/FailReason.h"
 #include "platform/Registry.h"
 
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace furrow {
 
+class HitFlash;
 class Text;
 
 class GameManager : public Component {
@@ -49,12 +51,23 @@ class GameManager : public Component {
     Handle<Object> BlackScene;
     bool engine_Bool = false; // the engine has been started
 
+    // --- HUD and panels of our own
+    Handle<Text> failReason;   // the fail panel's line saying why
+    Handle<HitFlash> hitFlash; // the HUD's response to a cone hit
+
     void awake() override;
     void start() override;
     void update() override;
 
     void Win();
     void Failed();
+    // Fails the level and says why on the fail panel (the first reason stays).
+    void failBecause(FailReason why);
+    // What the player's text for a reason reads.
+    static std::string reasonText(FailReason why);
+    // The vehicle hit a cone, its count-th; the HUD answers it (the last
+    // allowed hit also warns) and the win panel shows the count.
+    void coneHit(int count, int allowed);
     // A win sequence begins: from now on the level is won, its countdown
     // stands still and no fail can follow. False when the level was already
     // won or failed, so that a second sequence and a second payout never start.
@@ -64,6 +77,11 @@ class GameManager : public Component {
     void GameManger_Function(std::string btn);
     void OnPointDown();
     void OnPointUp();
+
+    // --- the level so far, for the win panel
+    int coinsEarned() const; // the balance now less the balance at the start
+    int conesHit() const { return cones_; }
+    int starsEarned() const { return stars_; } // of the win, 0 before it
 
     float GetInitialTime() const;
     int GetLeftMinutes() const;
@@ -93,6 +111,9 @@ class GameManager : public Component {
 
     Handle<Object> Truck; // the vehicle in play
     Outcome outcome = Outcome::InPlay;
+    int cashAtStart_ = 0;
+    int cones_ = 0; // as the vehicle's controller last told
+    int stars_ = 0;
 
   public:
     // The countdown: the start value before it runs, then what is left.

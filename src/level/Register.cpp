@@ -2,22 +2,26 @@
 
 #include "level/EngineIgnition.h"
 #include "level/GameManager.h"
+#include "level/HitFlash.h"
 #include "level/Recover.h"
 #include "level/ShowTogether.h"
 #include "level/Speedometer.h"
 #include "level/VehicleVoice.h"
 #include "level/VolumeSetting.h"
+#include "level/WinSummary.h"
 
 namespace furrow {
 
 void registerLevelClasses(Registry& r) {
     r.add<GameManager>("GameManager");
     r.add<EngineIgnition>("EngineIgnition");
+    r.add<HitFlash>("HitFlash");
     r.add<Recover>("Recover");
     r.add<ShowTogether>("ShowTogether");
     r.add<Speedometer>("Speedometer");
     r.add<VehicleVoice>("VehicleVoice");
     r.add<VolumeSetting>("VolumeSetting");
+    r.add<WinSummary>("WinSummary");
 }
 
 } // namespace furrow

@@ -4,6 +4,7 @@
 #include "menu/HouseAds.h"
 #include "menu/KeyShortcut.h"
 #include "menu/LevelCompleteAds.h"
+#include "menu/LevelStars.h"
 #include "menu/LevelUnlocked.h"
 #include "menu/LoadingBar.h"
 #include "menu/LockedLook.h"
@@ -18,6 +19,7 @@ namespace furrow {
 void registerMenuClasses(Registry& registry) {
     registry.add<Menu>("Menu");
     registry.add<LevelUnlocked>("LevelUnlocked");
+    registry.add<LevelStars>("LevelStars");
     registry.add<Panel_ad>("Panel_ad");
     registry.add<LevelCompleteAds>("LevelCompleteAds");
     registry.add<AdsLoad>("AdsLoad");

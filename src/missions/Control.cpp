@@ -51,13 +51,13 @@ void Control::update() {
     if (Image* bar = Health.get()) bar->setFillAmount(std::clamp(CarHealth / 100.0f, 0.0f, 1.0f));
 }
 
-void Control::fail() {
-    if (gm) gm->Failed();
+void Control::fail(FailReason why) {
+    if (gm) gm->failBecause(why);
 }
 
 void Control::damagingHit() {
     CarHealth -= Damag;
-    if (CarHealth <= 0.0f) fail();
+    if (CarHealth <= 0.0f) fail(FailReason::Wrecked);
 }
 
 void Control::setMovers(bool traffic, bool player) {
@@ -117,15 +117,15 @@ void Control::onTriggerEnter(Object& other) {
         enableMover<BusMoveForwardPlayer>(Player, false);
         scheduleWin(3.0f);
     }
-    if (tag == "Water") fail();
+    if (tag == "Water") fail(FailReason::Water);
     if (tag == "DamagWater") damagingHit();
-    if (tag == "Damag") fail();
-    if (tag == "AnimalDamag") fail();
+    if (tag == "Damag") fail(FailReason::Wrecked);
+    if (tag == "AnimalDamag") fail(FailReason::Herd);
 }
 
 void Control::onCollisionEnter(Object& other) {
     if (other.tag == "Damag") damagingHit();
-    if (other.tag == "Water") fail();
+    if (other.tag == "Water") fail(FailReason::Water);
 }
 
 void Control::CanvasOn() {

@@ -4,6 +4,7 @@
 // points, vehicle health, hazards, and the scripted endings in which the
 // vehicle drives on by itself until the win.
 
+#include "level/FailReason.h"
 #include "platform/Registry.h"
 
 #include <string>
@@ -61,7 +62,7 @@ class Control : public Component {
   private:
     Task Finishing();
     void damagingHit();
-    void fail();
+    void fail(FailReason why);
     void setMovers(bool traffic, bool player);
     // Calls WinPanel after delay seconds; the level counts as won at once.
     void scheduleWin(float delay);

@@ -9,11 +9,11 @@ void Damage::onCollisionEnter(Object& other) {
 }
 
 void Damage::Wait() {
-    if (gm) gm->Failed();
+    if (gm) gm->failBecause(reason);
 }
 
 void Damage::describe(ClassBuilder<Damage>& c) {
-    c.field("gm", &Damage::gm).op("Wait", &Damage::Wait);
+    c.field("gm", &Damage::gm).field("reason", &Damage::reason).op("Wait", &Damage::Wait);
 }
 
 } // namespace furrow

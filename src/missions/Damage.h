@@ -1,6 +1,7 @@
 #pragma once
 // A hazard: a touch by a damaging body fails the level shortly after.
 
+#include "level/FailReason.h"
 #include "platform/Registry.h"
 
 namespace furrow {
@@ -11,7 +12,8 @@ class Damage : public Component {
   public:
     static constexpr float delaySeconds = 0.8f;
 
-    Handle<GameManager> gm; // the level controller
+    Handle<GameManager> gm;                  // the level controller
+    FailReason reason = FailReason::Wrecked; // what the fail panel says
 
     void onCollisionEnter(Object& other) override;
     void Wait();

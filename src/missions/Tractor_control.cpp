@@ -52,7 +52,7 @@ void setBlackScene(bool shown) {
 void Tractor_control::start() {
     if (!_ins) _ins = this;
     Gate_Obj = Engine::current().findWithTag("Gate");
-    if (Hits) Hits->text = std::to_string(count) + "/4";
+    SetCountText();
 }
 
 void Tractor_control::playOnce(const std::string& clip) {
@@ -208,8 +208,9 @@ void Tractor_control::onCollisionEnter(Object& other) {
     if (other.tag == "Cone") {
         ++count;
         SetCountText();
+        if (GameManager::instance) GameManager::instance->coneHit(count, coneLimit);
         if (count > coneLimit) {
-            if (GameManager::instance) GameManager::instance->Failed();
+            if (GameManager::instance) GameManager::instance->failBecause(FailReason::Cones);
         } else {
             logLine(LogLevel::debug, std::to_string(count));
             playOnce(Damage);
@@ -220,7 +221,8 @@ void Tractor_control::onCollisionEnter(Object& other) {
 }
 
 void Tractor_control::SetCountText() {
-    if (Hits) Hits->text = std::to_string(count) + "/5";
+    // One form from the start to the end: hits so far of the hits allowed.
+    if (Hits) Hits->text = std::to_string(count) + " of " + std::to_string(coneLimit);
 }
 
 Task Tractor_control::Finishing() {

@@ -17,4 +17,13 @@ std::optional<LevelTime> timeOf(int levelIndex) {
     return kTimes[static_cast<std::size_t>(levelIndex)];
 }
 
+int starsFor(int levelIndex, float secondsLeft, int conesHit) {
+    const auto time = timeOf(levelIndex);
+    const float total = float(time ? time->totalSeconds() : LevelTime{}.totalSeconds());
+    int stars = 1;
+    if (conesHit <= 1) ++stars;
+    if (secondsLeft * 2.0f >= total) ++stars;
+    return stars;
+}
+
 } // namespace furrow::levels

@@ -44,6 +44,10 @@ struct LevelTime {
 // level controller keeps its own 2 minutes 0 seconds.
 std::optional<LevelTime> timeOf(int levelIndex);
 
+// Stars for a win, 1 to 3: one for winning, one for hitting no more than a
+// cone, one for half or more of the level's time left.
+int starsFor(int levelIndex, float secondsLeft, int conesHit);
+
 // After "Next", whether the menu starts level number L by itself (true) or
 // opens the garage (false): the garage follows the last level of each kind.
 constexpr bool menuStartsByItself(int levelNumber) {

@@ -20,6 +20,10 @@ std::string vehiclePurchased(int vehicleNumber) {
     return "isVehiclepurchased" + std::to_string(vehicleNumber);
 }
 
+std::string levelStars(int levelNumber) {
+    return "Stars.Level" + std::to_string(levelNumber);
+}
+
 } // namespace furrow::keys
 
 namespace furrow {

@@ -24,6 +24,8 @@ std::string levelUnlocked(int levelNumber);
 std::string levelUnlocked(std::string_view buttonName);
 // "isVehiclepurchased" + the vehicle number (1..3): 1 owned.
 std::string vehiclePurchased(int vehicleNumber);
+// "Stars.Level" + the level number: the best win's stars, 1..3; 0 never won.
+std::string levelStars(int levelNumber);
 
 } // namespace furrow::keys
 

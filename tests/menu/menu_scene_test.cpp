@@ -2,6 +2,7 @@
 #include "app/Script.h"
 #include "menu/Menu.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
 #include "support/LogCapture.h"
 
@@ -225,6 +226,29 @@ TEST_F(MenuSceneTest, AScriptPressOnALockedLevelRightAfterItsPageOpensFails) {
     EXPECT_EQ(test::logged().back(),
               "line 4: Canvas/Level_Selection/2 does not respond to touches");
     EXPECT_EQ(store->getInt("Levelno"), 0);
+}
+
+TEST_F(MenuSceneTest, WonLevelsShowTheirBestStarsAndAColourOfTheirOwn) {
+    for (int n = 1; n <= 3; ++n)
+        store->setInt("LevelUnlocked" + std::to_string(n), 1);
+    store->setInt("Stars.Level1", 3);
+    store->setInt("Stars.Level2", 1);
+    open();
+    const std::string page = "Canvas/Level_Selection/";
+    at("Canvas/Level_Selection").setActive(true);
+    frames(1);
+    auto lit = [&](const std::string& level, int star) {
+        const Image& i = *at(page + level + "/Stars/Star" + std::to_string(star)).get<Image>();
+        return i.color.rgba.a > 0.9f;
+    };
+    EXPECT_TRUE(active(page + "1/Stars"));
+    EXPECT_TRUE(lit("1", 1) && lit("1", 2) && lit("1", 3));
+    EXPECT_TRUE(lit("2", 1));
+    EXPECT_FALSE(lit("2", 2) || lit("2", 3));
+    EXPECT_FALSE(at(page + "3/Stars").activeSelf()) << "open, not won";
+    const Vec4 won = at(page + "1").get<Image>()->color.rgba;
+    EXPECT_EQ(at(page + "2").get<Image>()->color.rgba, won);
+    EXPECT_NE(at(page + "3").get<Image>()->color.rgba, won);
 }
 
 } // namespace

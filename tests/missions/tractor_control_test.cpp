@@ -55,13 +55,13 @@ class TractorControlTest : public ::testing::Test, public LevelFixture {
 };
 
 TEST_F(TractorControlTest, ConeHitsCountToTheFifthWhichFails) {
-    EXPECT_EQ(named("Hits").get<Text>()->text, "0/4");
+    EXPECT_EQ(named("Hits").get<Text>()->text, "0 of 4");
     Object& cone = engine.createObject("Cone");
     cone.tag = "Cone";
     for (int hit = 1; hit <= 5; ++hit) {
         std::size_t before = test::logged().size();
         tc->onCollisionEnter(cone);
-        EXPECT_EQ(named("Hits").get<Text>()->text, std::to_string(hit) + "/5");
+        EXPECT_EQ(named("Hits").get<Text>()->text, std::to_string(hit) + " of 4");
         EXPECT_EQ(named("FailedPanel").activeSelf(), hit == 5) << hit;
         bool logged =
             test::logged().size() > before && test::logged().back() == std::to_string(hit);

@@ -210,14 +210,15 @@ TEST(Autopilot, LeavesAPatchItCannotWorkForLater) {
     EXPECT_TRUE(play.autopilot.won()) << play.autopilot.resultLine();
 }
 
-TEST(GamePlayScene, TheFifthConeFailsTheLevel) {
+TEST(GamePlayScene, EachConeHitShowsAndTheFifthFailsTheLevelSayingWhy) {
     Play play;
     GameManager& gm = play.level(1);
     Object& tractor = play.at("Tractor1");
+    Object& counter = play.at("Canvas_HUD/Parking_area");
     Text& hits = *play.at("Canvas_HUD/Parking_area/Hits").get<Text>();
     play.run(0.1);
     ASSERT_TRUE(Tractor_control::_ins);
-    EXPECT_EQ(hits.text, "0/4");
+    EXPECT_EQ(hits.text, "0 of 4");
     gm.GameManger_Function("Skipper");
     play.engine.input().setAxis("Throttle", 0.6f);
     for (int cone = 1; cone <= 5; ++cone) {
@@ -228,9 +229,22 @@ TEST(GamePlayScene, TheFifthConeFailsTheLevel) {
         for (double t = 0.0; t < 4.0 && Tractor_control::_ins->count < cone; t += 1.0 / 60.0)
             play.engine.frame(1.0 / 60.0);
         ASSERT_EQ(Tractor_control::_ins->count, cone);
-        EXPECT_EQ(hits.text, std::to_string(cone) + "/5");
+        EXPECT_EQ(hits.text, std::to_string(cone) + " of 4");
         EXPECT_EQ(play.at("Canvas_Panels/FailedPanel").activeInHierarchy(), cone == 5);
+        EXPECT_EQ(play.at("Canvas_HUD/ConeWarning").activeInHierarchy(), cone >= 4)
+            << "the warning comes at the last allowed hit";
+        if (cone < 5) {
+            // The counter swells and the screen's edges flash, then both settle.
+            play.run(0.15);
+            EXPECT_GT(counter.localScale.x, 1.1f);
+            EXPECT_TRUE(play.at("Canvas_HUD/HitEdges").activeInHierarchy());
+            play.run(0.5);
+            EXPECT_FLOAT_EQ(counter.localScale.x, 1.0f);
+            EXPECT_FALSE(play.at("Canvas_HUD/HitEdges").activeInHierarchy());
+        }
     }
+    EXPECT_EQ(play.at("Canvas_Panels/FailedPanel/Card/Reason").get<Text>()->text,
+              "Too many cones hit");
     EXPECT_EQ(play.engine.timeScale(), 0.0);
     EXPECT_FALSE(gm.engine_Bool);
 }

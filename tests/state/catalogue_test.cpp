@@ -70,4 +70,19 @@ TEST(LevelCatalogueTest, AfterNextTheMenuStartsTheLevelExceptAfterEachKindsLast)
     EXPECT_FALSE(levels::menuStartsByItself(-5));
 }
 
+TEST(LevelCatalogueTest, StarsForAWinFromConesAndTimeLeft) {
+    struct Case {
+        int index;
+        float left;
+        int cones;
+        int stars;
+    };
+    // Level 1 runs 160 s, so half its time is 80 s; level 23 runs 525 s.
+    for (Case c :
+         {Case{0, 80.0f, 0, 3}, Case{0, 79.9f, 0, 2}, Case{0, 100.0f, 1, 3}, Case{0, 100.0f, 2, 2},
+          Case{0, 5.0f, 4, 1}, Case{22, 263.0f, 0, 3}, Case{22, 200.0f, 0, 2}})
+        EXPECT_EQ(levels::starsFor(c.index, c.left, c.cones), c.stars)
+            << "index " << c.index << ", " << c.left << " s, " << c.cones << " cones";
+}
+
 } // namespace
