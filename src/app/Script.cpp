@@ -351,12 +351,21 @@ Result pointerCommand(ScriptRunner& r, const ScriptLine& w) {
 }
 
 Result keyCommand(ScriptRunner& r, const ScriptLine& w) {
-    if (!Input::isKeyName(w[1])) return "key: no key is named " + w[1];
+    // "up+left" holds both, as a player steers while accelerating.
+    std::vector<std::string> keys;
+    for (std::size_t from = 0, plus = 0; from <= w[1].size(); from = plus + 1) {
+        plus = std::min(w[1].find('+', from), w[1].size());
+        keys.push_back(w[1].substr(from, plus - from));
+        if (!Input::isKeyName(keys.back()))
+            return "key: no key is named " + (keys.back().empty() ? w[1] : keys.back());
+    }
     const std::optional<double> s = parseSeconds(w[2]);
     if (!s) return secondsNeeded("key", w[2]);
-    r.engine().input().setKey(w[1], true);
+    for (const std::string& k : keys)
+        r.engine().input().setKey(k, true);
     r.runFor(*s);
-    r.engine().input().setKey(w[1], false);
+    for (const std::string& k : keys)
+        r.engine().input().setKey(k, false);
     return std::nullopt;
 }
 

@@ -95,6 +95,8 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
         {"drive 0 nan 2", "line 1: drive needs THROTTLE and STEER from -1 to 1, not 0 nan"},
         {"drive 1.5 0 2", "line 1: drive needs THROTTLE and STEER from -1 to 1, not 1.5 0"},
         {"key F99 1", "line 1: key: no key is named F99"},
+        {"key up+F99 1", "line 1: key: no key is named F99"},
+        {"key up+ 1", "line 1: key: no key is named up+"},
         {"key up 1e400", "line 1: key needs a number of seconds from 0 to 86400, not 1e400"},
         {"store set Cash 2147483648",
          "line 1: store needs: store set KEY VALUE (a 32-bit whole number)"},
@@ -107,6 +109,19 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
         EXPECT_EQ(code, 1) << c.script;
         EXPECT_EQ(last, c.message) << c.script;
     }
+}
+
+TEST_F(ScriptTest, KeyHoldsSeveralKeysTogetherForItsTime) {
+    int both = 0, frames = 0;
+    ScriptRunner runner(engine, 1.0 / 60, [&] {
+        engine.frame(1.0 / 60);
+        ++frames;
+        if (engine.input().key("up") && engine.input().key("left")) ++both;
+        return true;
+    });
+    EXPECT_EQ(runner.runText("key up+left 0.5\nframes 1\n"), 0);
+    EXPECT_EQ(both, 30);
+    EXPECT_EQ(frames, 31) << "both let go after their time";
 }
 
 TEST_F(ScriptTest, TheScriptFileIsClosedWhileItRuns) {
