@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Vehicle.h"
+#include "platform/physics/VehicleDriver.h"
 #include "platform/ui/Ui.h"
 #include "props/BusMoveForwardPlayer.h"
 #include "state/LevelCatalogue.h"
@@ -302,11 +303,13 @@ void Autopilot::drive(Object& vehicle, Vec3 from, const Object& target, const Ob
     // away from it with the wheels turned the other way, then try again.
     const double now = engine_.time().gameTime;
     const RigidBody* body = vehicle.get<RigidBody>();
+    const VehicleDriver* driver = vehicle.get<VehicleDriver>();
+    const bool held = (body && body->isKinematic) || (driver && !driver->inputEnabled);
     if (now < backUntil_) {
         throttle = -0.8f;
         brake = 0.0f;
         steer = -steer;
-    } else if (throttle < 0.3f || std::abs(speed) > 1.0f || (body && body->isKinematic)) {
+    } else if (throttle < 0.3f || std::abs(speed) > 1.0f || held) {
         pushingSince_ = now;
     } else if (now - pushingSince_ > kStuckSeconds) {
         backUntil_ = now + kBackingSeconds;
