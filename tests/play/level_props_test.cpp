@@ -9,6 +9,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Model.h"
 #include "platform/ui/UiSystem.h"
 #include "play/PlayFixture.h"
 #include "support/Probe.h"
@@ -94,4 +95,20 @@ TEST(LevelProps, LevelTenObstaclesGiveWayAfterTheFirstTouch) {
     // An obstacle nobody touched still stands.
     EXPECT_TRUE(play.at("Levels/Level10/Site/Props/Bale6").get<BoxCollider>()->enabled());
     EXPECT_FALSE(play.failed());
+}
+
+TEST(LevelProps, FencesHedgesAndWallsOfEveryLevelAreSolid) {
+    Play play;
+    play.level(1);
+    int checked = 0;
+    forEachInTree(play.at("Levels"), [&](Object& o) {
+        const bool looksSolid = o.name.find("Fence") != std::string::npos ||
+                                o.name.find("Hedge") != std::string::npos ||
+                                o.name.find("Wall") != std::string::npos;
+        if (!looksSolid || !o.get<Model>()) return;
+        ++checked;
+        const Collider* c = o.get<Collider>();
+        EXPECT_TRUE(c && !c->isTrigger) << o.path();
+    });
+    EXPECT_GT(checked, 20) << "the fences of the first levels and the field hedges and walls";
 }

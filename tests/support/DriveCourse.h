@@ -20,15 +20,15 @@ class DriveCourse {
   public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    DriveCourse(Engine& engine, const Content& content, const std::string& prefab)
+    // extra: more scene objects as JSON, each followed by a comma.
+    DriveCourse(Engine& engine, const Content& content, const std::string& prefab,
+                const std::string& extra = "")
         : engine_(engine) {
         // The camera as the gameplay scene sets it up.
         const std::string text = R"({"objects": [
             {"name": "Ground", "position": [0, -0.5, 0],
-             "components": [{"type": "BoxCollider", "size": [1200, 1, 1200]}]},
-            {"prefab": "vehicles/)" +
-                                 prefab +
-                                 R"(", "name": "Car"},
+             "components": [{"type": "BoxCollider", "size": [1200, 1, 1200]}]},)" +
+                                 extra + R"({"prefab": "vehicles/)" + prefab + R"(", "name": "Car"},
             {"name": "Cam", "position": [0, 5, -10], "components": [{"type": "FollowCamera",
              "target": "Car", "distance": 9, "height": 4.2, "lookHeight": 1.6}]}]})";
         engine_.loadSceneNow(content.loadSceneText(text, "drive-course", "Drive"));
