@@ -149,6 +149,7 @@ float Canvas::scaleFor(Vec2 window) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || window.x <= 0.0f ||
         window.y <= 0.0f)
         return 1.0f;
+    if (expand) return std::min(window.x / referenceResolution.x, window.y / referenceResolution.y);
     float byWidth = std::log2(window.x / referenceResolution.x);
     float byHeight = std::log2(window.y / referenceResolution.y);
     float m = std::clamp(match, 0.0f, 1.0f);
@@ -158,6 +159,7 @@ float Canvas::scaleFor(Vec2 window) const {
 void Canvas::describe(ClassBuilder<Canvas>& c) {
     c.field("referenceResolution", &Canvas::referenceResolution)
         .field("match", &Canvas::match)
+        .field("expand", &Canvas::expand)
         .field("sortOrder", &Canvas::sortOrder)
         .field("navigation", &Canvas::navigation);
 }

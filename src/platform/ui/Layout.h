@@ -45,6 +45,10 @@ class Canvas : public Component {
     // 0 scales with the window's width, 1 with its height, between the two
     // a blend (on a log scale, so that 0.5 treats both alike).
     float match = 0.5f;
+    // Scales so that the whole reference screen fits in the window, in place
+    // of match: the canvas is never smaller than the reference screen, so a
+    // layout that is clear at the reference size stays clear at every shape.
+    bool expand = false;
     int sortOrder = 0;      // canvases with a higher order draw above
     bool navigation = true; // arrow keys move the focus between its buttons
 

@@ -80,18 +80,30 @@ TEST_F(LayoutTest, CanvasScaleBlendsWidthAndHeight) {
         Vec2 window;
         float match;
         float scale;
+        bool expand = false;
     };
     const Case cases[] = {
-        {{1280, 720}, 0.5f, 1.0f}, {{1920, 1080}, 0.0f, 1.5f}, {{1920, 1080}, 1.0f, 1.5f},
-        {{2560, 720}, 0.0f, 2.0f}, {{2560, 720}, 1.0f, 1.0f},  {{2560, 720}, 0.5f, std::sqrt(2.0f)},
-        {{640, 720}, 0.0f, 0.5f},  {{2560, 720}, 3.0f, 1.0f}, // match is held to 0..1
-        {{0, 720}, 0.5f, 1.0f},                               // a minimised window
+        {{1280, 720}, 0.5f, 1.0f},
+        {{1920, 1080}, 0.0f, 1.5f},
+        {{1920, 1080}, 1.0f, 1.5f},
+        {{2560, 720}, 0.0f, 2.0f},
+        {{2560, 720}, 1.0f, 1.0f},
+        {{2560, 720}, 0.5f, std::sqrt(2.0f)},
+        {{640, 720}, 0.0f, 0.5f},
+        {{2560, 720}, 3.0f, 1.0f}, // match is held to 0..1
+        {{0, 720}, 0.5f, 1.0f},    // a minimised window
+        // Expanding fits the whole reference screen, whichever side is short.
+        {{2560, 720}, 0.0f, 1.0f, true},
+        {{540, 720}, 1.0f, 540.0f / 1280.0f, true},
+        {{1024, 768}, 0.5f, 0.8f, true},
+        {{0, 720}, 0.5f, 1.0f, true},
     };
     for (const Case& c : cases) {
         Canvas canvas;
         canvas.match = c.match;
+        canvas.expand = c.expand;
         EXPECT_NEAR(canvas.scaleFor(c.window), c.scale, 1e-5f)
-            << c.window.x << "x" << c.window.y << " match " << c.match;
+            << c.window.x << "x" << c.window.y << " match " << c.match << " expand " << c.expand;
     }
 }
 
