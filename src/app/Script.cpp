@@ -6,6 +6,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -257,6 +258,21 @@ std::optional<std::string> ScriptRunner::check(const ScriptLine& line, std::size
         holds = drawing && &drawing->object() == o;
         return holds ? std::nullopt
                      : fail("camera " + o->path(), drawing ? drawing->object().path() : "none");
+    }
+    if (what == "focus") {
+        if (args != 1) return "focus needs one selector or none";
+        const UiSystem* ui = engine_.system<UiSystem>();
+        const Button* focused = ui ? ui->focused() : nullptr;
+        const std::string got = focused ? focused->object().path() : "none";
+        if (word(1) == "none") {
+            holds = !focused;
+            return holds ? std::nullopt : fail("no focus", got);
+        }
+        std::string error;
+        Object* o = select(word(1), error);
+        if (!o) return fail("focus on " + word(1), error);
+        holds = focused && &focused->object() == o;
+        return holds ? std::nullopt : fail("focus on " + o->path(), got);
     }
     if (what == "scene") {
         if (args != 1) return "scene needs a name";

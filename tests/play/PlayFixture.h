@@ -43,6 +43,13 @@ struct Play {
         for (double t = 0.0; t < seconds; t += 1.0 / 60.0)
             engine.frame(1.0 / 60.0);
     }
+    // A key pressed for one frame and let go in the next.
+    void tap(const std::string& key) {
+        engine.input().setKey(key, true);
+        engine.frame(1.0 / 60.0);
+        engine.input().setKey(key, false);
+        engine.frame(1.0 / 60.0);
+    }
     // Frames until the level is decided or the limit passes.
     void autoplay(double limit) {
         autopilot.setEnabled(true);

@@ -48,6 +48,12 @@ void UiSystem::frameBegin() {
         fresh();
         route(event);
     }
+    // A screen that opened since the last look may bring a main button.
+    if (focusVersion_ != engine_.structureVersion()) {
+        fresh();
+        focusOpenedDefault();
+        focusVersion_ = engine_.structureVersion();
+    }
     struct Move {
         const char* key;
         const char* pad;
@@ -78,6 +84,7 @@ void UiSystem::sceneUnloading(Scene&) {
     presses_.clear();
     overUi_.clear();
     focus_ = nullptr;
+    openedDefault_ = nullptr;
 }
 
 // ---------------------------------------------------------------- pointers
@@ -199,6 +206,17 @@ std::vector<const UiElement*> UiSystem::reachableButtons(bool navigationOnly) co
         if (b && b->enabled() && reachable(*b)) out.push_back(&e);
     }
     return out;
+}
+
+void UiSystem::focusOpenedDefault() {
+    Button* top = nullptr;
+    for (const UiElement* e : reachableButtons(true))
+        if (Button* b = e->object->get<Button>(); b->isDefault) top = b;
+    // Only a change of screen moves the focus: a pointer that took it away,
+    // or arrows that moved it on, keep it where they left it.
+    if (top == openedDefault_.get()) return;
+    openedDefault_ = top;
+    if (top) focus_ = top;
 }
 
 void UiSystem::moveFocus(Vec2 direction) {

@@ -13,6 +13,8 @@
 //   "up" "down" "left" "right", "pad_up" ...  move the focus to the nearest button that way
 //   "enter", "pad_a"                          press the focused button, else the default one
 //   "escape", "pad_b"                         press the topmost back button
+// A screen or panel that opens with a default button gives it the focus, so
+// its main button shows the focus ring and Enter presses it at once.
 // Only buttons a touch could reach now take part: active, touchable and not
 // covered by another element that takes touches (a panel over a screen).
 
@@ -66,6 +68,7 @@ class UiSystem : public System {
     const UiElement* elementOf(const Object* object) const;
     bool reachable(const Button& button) const;
     std::vector<const UiElement*> reachableButtons(bool navigationOnly) const;
+    void focusOpenedDefault();
     void moveFocus(Vec2 direction);
     void submit();
     void back();
@@ -77,7 +80,9 @@ class UiSystem : public System {
     std::map<int, Press> presses_;
     std::map<int, bool> overUi_;
     Handle<Button> focus_;
-    bool stale_ = false; // a binding ran: screens may have changed
+    Handle<Button> openedDefault_;   // the topmost default button when the focus last went to it
+    std::uint64_t focusVersion_ = 0; // the engine's structure that openedDefault_ was found in
+    bool stale_ = false;             // a binding ran: screens may have changed
 };
 
 // The current engine's UI system's answer, false without one.

@@ -374,8 +374,15 @@ TEST_F(InputTest, ArrowsEnterAndEscapeReachTheSameButtons) {
     key("enter");
     EXPECT_EQ(journal(), Journal{"Controller.named One"});
 
-    // A panel over the screen: the keys reach only its buttons.
+    // A panel over the screen: its main button takes the focus as it opens,
+    // and the keys reach only its buttons.
     find("Menu/Exit").setActive(true);
+    frames(1);
+    EXPECT_EQ(focusName(), "No");
+    items = draw();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const UiDrawItem& i) {
+        return i.color == Vec4(1.0f, 0.84f, 0.29f, 0.95f) && i.min == Vec2(694, 294);
+    })) << "the focus ring shows on it before any key";
     journal().clear();
     key("enter");
     EXPECT_EQ(journal(), Journal{"Controller.named No"}) << "covered: the panel's default instead";
@@ -391,11 +398,16 @@ TEST_F(InputTest, ArrowsEnterAndEscapeReachTheSameButtons) {
     key("pad_b");
     EXPECT_EQ(journal(), Journal{"Controller.named Back"});
 
-    // A pointer press takes the focus away.
+    // A pointer press takes the focus away, until a screen opens again.
     key("down");
     EXPECT_NE(focusName(), "none");
     tap({640, 700});
     EXPECT_EQ(focusName(), "none");
+    frames(3);
+    EXPECT_EQ(focusName(), "none") << "the same screen does not take the focus back";
+    find("Menu/Exit").setActive(true);
+    frames(1);
+    EXPECT_EQ(focusName(), "No");
 }
 
 } // namespace
