@@ -74,7 +74,10 @@ void GameManager::awake() {
     if (Handle<Object>* root = at(levels, L - 1)) setActive(*root, true);
     levelno = L - 1;
     Vehicleno = v;
-    if (std::string* text = at(message, levelno); text && mes) mes->text = *text;
+    if (std::string* text = at(message, levelno)) {
+        if (mes) mes->text = *text;
+        if (jobText) jobText->text = *text;
+    }
     engine_Bool = false;
     if (furrow::levels::isParkingIndex(levelno)) {
         setActive(Eng_Btn, true);
@@ -324,6 +327,7 @@ void GameManager::describe(ClassBuilder<GameManager>& c) {
         .field("modelevels", &GameManager::modelevels)
         .field("message", &GameManager::message)
         .field("mes", &GameManager::mes)
+        .field("jobText", &GameManager::jobText)
         .field("levelno", &GameManager::levelno)
         .field("Vehicleno", &GameManager::Vehicleno)
         .field("Img", &GameManager::Img)

@@ -37,8 +37,9 @@ class GameManager : public Component {
     std::vector<Handle<Object>> modelevels;
     std::vector<std::string> message; // instruction text of each level
     Handle<Text> mes;
-    int levelno = 0;   // level index in play
-    int Vehicleno = 0; // vehicle index in play
+    Handle<Text> jobText; // the task on the farming levels' instruction panel
+    int levelno = 0;      // level index in play
+    int Vehicleno = 0;    // vehicle index in play
     Handle<Object> Img;
     static Handle<GameManager> instance;
     Handle<Text> m_timerLabel;
