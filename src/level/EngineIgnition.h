@@ -15,6 +15,10 @@ class PointerControl;
 class EngineIgnition : public Component {
   public:
     Handle<PointerControl> pedal; // the overlay's accelerator
+    // Shown while the player tries to drive before the engine is started,
+    // and for noticeSeconds after.
+    Handle<Object> engineOffNotice;
+    float noticeSeconds = 2.0f;
 
     void awake() override;
     void fixedUpdate() override;
@@ -24,8 +28,10 @@ class EngineIgnition : public Component {
 
   private:
     void applyEngine();
+    void remindToStart();
 
     bool pedalHeld_ = false;
+    double noticeLeft_ = 0.0;
 };
 
 } // namespace furrow

@@ -74,6 +74,8 @@ void GameManager::awake() {
     if (Handle<Object>* root = at(levels, L - 1)) setActive(*root, true);
     levelno = L - 1;
     Vehicleno = v;
+    firstPlay = store().getInt(keys::levelPlayed(L)) == 0;
+    store().setInt(keys::levelPlayed(L), 1);
     if (std::string* text = at(message, levelno)) {
         if (mes) mes->text = *text;
         if (jobText) jobText->text = *text;
@@ -346,6 +348,7 @@ void GameManager::describe(ClassBuilder<GameManager>& c) {
         .field("engine_Bool", &GameManager::engine_Bool)
         .field("failReason", &GameManager::failReason)
         .field("hitFlash", &GameManager::hitFlash)
+        .field("firstPlay", &GameManager::firstPlay)
         .op("Win", &GameManager::Win)
         .op("Failed", &GameManager::Failed)
         .op("ImgSp", &GameManager::ImgSp)

@@ -51,6 +51,7 @@ class GameManager : public Component {
     std::vector<Handle<Object>> Particle_obj; // finish effect of each level
     Handle<Object> BlackScene;
     bool engine_Bool = false; // the engine has been started
+    bool firstPlay = false;   // the level had never been started before: its key hints show
 
     // --- HUD and panels of our own
     Handle<Text> failReason;   // the fail panel's line saying why

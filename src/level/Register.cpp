@@ -3,6 +3,7 @@
 #include "level/EngineIgnition.h"
 #include "level/GameManager.h"
 #include "level/HitFlash.h"
+#include "level/KeyHint.h"
 #include "level/Recover.h"
 #include "level/ShowTogether.h"
 #include "level/Speedometer.h"
@@ -16,6 +17,7 @@ void registerLevelClasses(Registry& r) {
     r.add<GameManager>("GameManager");
     r.add<EngineIgnition>("EngineIgnition");
     r.add<HitFlash>("HitFlash");
+    r.add<KeyHint>("KeyHint");
     r.add<Recover>("Recover");
     r.add<ShowTogether>("ShowTogether");
     r.add<Speedometer>("Speedometer");

@@ -108,6 +108,8 @@ class Input {
     Vec2 screenSize{1280.0f, 720.0f};
     // True when the game runs on a phone: touches instead of a mouse.
     bool phone = false;
+    // True while a gamepad is connected: screens name its buttons, not keys.
+    bool gamepad = false;
 
     // Called by the engine after each frame: forgets this frame's edges and events.
     void endFrame();

@@ -24,6 +24,10 @@ std::string levelStars(int levelNumber) {
     return "Stars.Level" + std::to_string(levelNumber);
 }
 
+std::string levelPlayed(int levelNumber) {
+    return "Played.Level" + std::to_string(levelNumber);
+}
+
 } // namespace furrow::keys
 
 namespace furrow {

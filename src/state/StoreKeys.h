@@ -27,6 +27,9 @@ std::string vehiclePurchased(int vehicleNumber);
 // "Stars.Level" + the level number: the best win's stars, 1..3; 0 never won.
 std::string levelStars(int levelNumber);
 
+// "Played.Level" + the level number: 1 once the level has been started.
+std::string levelPlayed(int levelNumber);
+
 } // namespace furrow::keys
 
 namespace furrow {

@@ -157,6 +157,7 @@ void EventPump::openGamepad(int deviceIndex) {
     gamepad_ = SDL_GameControllerOpen(deviceIndex);
     if (!gamepad_) return;
     g_rumblePad = gamepad_;
+    input_.gamepad = true;
     const char* name = SDL_GameControllerName(gamepad_);
     logLine(LogLevel::info, std::string("Gamepad: ") + (name ? name : "unnamed"));
 }
@@ -314,6 +315,7 @@ void EventPump::handle(const SDL_Event& e, WindowRequests& requests) {
             if (g_rumblePad == gamepad_) g_rumblePad = nullptr;
             SDL_GameControllerClose(gamepad_);
             gamepad_ = nullptr;
+            input_.gamepad = false;
             input_.setAxis(axes::Steer, 0.0f);
             input_.setAxis(axes::Throttle, 0.0f);
             input_.setAxis(axes::Brake, 0.0f);

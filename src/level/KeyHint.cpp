@@ -1,0 +1,64 @@
+#include "level/KeyHint.h"
+
+#include "level/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/ui/Ui.h"
+
+#include <cctype>
+
+namespace furrow {
+
+namespace {
+
+bool isPadKey(const std::string& key) {
+    return key.rfind("pad_", 0) == 0;
+}
+
+} // namespace
+
+std::string KeyHint::displayName(const std::string& key) {
+    static const std::pair<const char*, const char*> named[] = {
+        {"up", "↑"},        {"down", "↓"},      {"left", "←"},     {"right", "→"},
+        {"space", "Space"}, {"enter", "Enter"}, {"escape", "Esc"}, {"tab", "Tab"},
+    };
+    for (const auto& [name, shown] : named)
+        if (key == name) return shown;
+    std::string out = isPadKey(key) ? key.substr(4) : key;
+    for (char& c : out)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string KeyHint::label(bool gamepad) const {
+    const std::string& given = gamepad ? pad : key;
+    if (!given.empty()) return given;
+    const Input& in = Engine::current().input();
+    std::string out;
+    for (const std::string& action : actions)
+        for (const std::string& k : in.boundKeys(action))
+            if (isPadKey(k) == gamepad) {
+                out += (out.empty() ? "" : " ") + displayName(k);
+                break;
+            }
+    return out;
+}
+
+void KeyHint::update() {
+    const Input& in = Engine::current().input();
+    const std::string text = label(in.gamepad);
+    const bool shown =
+        GameManager::instance && GameManager::instance->firstPlay && !in.phone && !text.empty();
+    // The label's own image and text come and go; its object stays active
+    // so that it notices a gamepad arriving.
+    if (Image* backing = object().get<Image>()) backing->setEnabled(shown);
+    if (Text* t = object().get<Text>()) {
+        t->setEnabled(shown);
+        t->text = text;
+    }
+}
+
+void KeyHint::describe(ClassBuilder<KeyHint>& c) {
+    c.field("actions", &KeyHint::actions).field("key", &KeyHint::key).field("pad", &KeyHint::pad);
+}
+
+} // namespace furrow
