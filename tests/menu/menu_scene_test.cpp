@@ -171,15 +171,17 @@ TEST_F(MenuSceneTest, LeavingTheGarageGivesTheFarmViewBack) {
 
 TEST_F(MenuSceneTest, TheGamepadWalksToLevelOneWithTheFocus) {
     open();
-    tap("pad_a");     // Play
-    tap("pad_a");     // the first tractor
-    tap("pad_right"); // shows the focus on the default mode
+    tap("pad_a"); // Play
+    tap("pad_a"); // the first tractor
+    EXPECT_EQ(ui.focused(), at("Canvas/Mode_Selection/One").get<Button>())
+        << "the modes open on the driving mode";
     tap("pad_right");
     tap("pad_a");
     EXPECT_EQ(screen(), "Level_Selection2") << "right of the driving mode is farming";
     tap("pad_b");
     EXPECT_EQ(screen(), "Mode_Selection");
-    tap("pad_left");
+    EXPECT_EQ(ui.focused(), at("Canvas/Mode_Selection/One").get<Button>())
+        << "back on the modes, the focus is on the driving mode again";
     tap("pad_a");
     EXPECT_EQ(screen(), "Level_Selection");
     // Only level 1 and the way back take the focus on a first run.

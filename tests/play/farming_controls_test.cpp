@@ -17,7 +17,8 @@ namespace {
 
 struct Farming : Play {
     // Lets the autopilot play until the level's equipment is on the tractor,
-    // then takes the controls back.
+    // then takes the controls back once the hitching cover has lifted: the
+    // overlay answers nothing under it.
     void hitch(const std::string& equipment) {
         Object& e = at(equipment);
         autopilot.setEnabled(true);
@@ -25,6 +26,10 @@ struct Farming : Play {
             engine.frame(1.0 / 60.0);
         autopilot.setEnabled(false);
         ASSERT_TRUE(e.activeSelf()) << equipment << " was never hitched";
+        Object& cover = at("Canvas_Panels/BlackScene");
+        for (double t = 0.0; t < 5.0 && cover.activeSelf(); t += 1.0 / 60.0)
+            engine.frame(1.0 / 60.0);
+        ASSERT_FALSE(cover.activeSelf()) << "the hitching cover never lifted";
     }
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
     // A pointer going down on the element's middle, or coming up there.
