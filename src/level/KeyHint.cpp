@@ -14,9 +14,8 @@ bool isPadKey(const std::string& key) {
     return key.rfind("pad_", 0) == 0;
 }
 
-} // namespace
-
-std::string KeyHint::displayName(const std::string& key) {
+// How a label names a key: arrows as arrows, "pad_y" as "Y", letters in capitals.
+std::string displayName(const std::string& key) {
     static const std::pair<const char*, const char*> named[] = {
         {"up", "↑"},        {"down", "↓"},      {"left", "←"},     {"right", "→"},
         {"space", "Space"}, {"enter", "Enter"}, {"escape", "Esc"}, {"tab", "Tab"},
@@ -28,6 +27,8 @@ std::string KeyHint::displayName(const std::string& key) {
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
+
+} // namespace
 
 std::string KeyHint::label(bool gamepad) const {
     const std::string& given = gamepad ? pad : key;

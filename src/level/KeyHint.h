@@ -20,10 +20,6 @@ class KeyHint : public Component {
 
     void update() override;
 
-    // How a label names a key: arrows as arrows, "pad_y" as "Y", letters in
-    // capitals.
-    static std::string displayName(const std::string& key);
-
     static void describe(ClassBuilder<KeyHint>& c);
 
   private:

@@ -2,10 +2,9 @@
 // a computer, and the pad's buttons when a gamepad is connected.
 
 #include "platform/Input.h"
-#include "platform/ui/UiDraw.h"
+#include "platform/ui/Ui.h"
 #include "play/PlayFixture.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace furrow;
@@ -13,43 +12,49 @@ using namespace furrow::test;
 
 namespace {
 
-bool shows(Play& p, const std::string& text) {
-    const std::vector<UiDrawItem> items = collectUiDrawList(p.engine, Vec2(1280, 720));
-    return std::any_of(items.begin(), items.end(), [&](const UiDrawItem& i) {
-        return i.kind == UiDrawItem::Kind::Text && i.text == text;
-    });
+// What the label on that overlay button shows now; empty while it is hidden.
+std::string hint(Play& p, const std::string& button) {
+    const Text* t = p.at("Canvas_Game/" + button + "/KeyLabel").get<Text>();
+    return t && t->enabled() ? t->text : "";
 }
 
 } // namespace
 
 TEST(KeyHints, ShowOnTheFirstPlayOfALevelOnly) {
+    struct Case {
+        const char* button;
+        const char* keys;
+        const char* pad;
+    };
+    const Case cases[] = {{"Left", "←", "Stick"},    {"Right", "→", "Stick"},
+                          {"Gas", "↑", "RT"},        {"Brake", "↓ Space", "LT"},
+                          {"Skipper", "Enter", "A"}, {"Pause", "Esc", "B"},
+                          {"CameraBtn", "C", "X"},   {"RecoverBtn", "R", "Y"}};
     Play p;
     p.level(2);
     p.run(0.2);
-    for (const char* key : {"Enter", "Esc", "R", "C", "←", "→", "↑", "↓ Space"})
-        EXPECT_TRUE(shows(p, key)) << key;
+    for (const Case& c : cases)
+        EXPECT_EQ(hint(p, c.button), c.keys) << c.button;
 
     p.engine.input().bind(actions::Recover, {"t", "pad_y"});
     p.run(0.05);
-    EXPECT_TRUE(shows(p, "T")) << "a rebound key shows as it is bound";
-    EXPECT_FALSE(shows(p, "R"));
+    EXPECT_EQ(hint(p, "RecoverBtn"), "T") << "a rebound key shows as it is bound";
 
     p.engine.input().gamepad = true;
     p.run(0.05);
-    EXPECT_TRUE(shows(p, "A"));
-    EXPECT_TRUE(shows(p, "Y"));
-    EXPECT_FALSE(shows(p, "Enter")) << "a gamepad names its own buttons";
+    for (const Case& c : cases)
+        EXPECT_EQ(hint(p, c.button), c.pad) << c.button << " with a gamepad";
 
     p.engine.input().gamepad = false;
     p.engine.input().phone = true;
     p.run(0.05);
-    EXPECT_FALSE(shows(p, "Enter")) << "a phone shows no keys";
+    EXPECT_EQ(hint(p, "Skipper"), "") << "a phone shows no keys";
     p.engine.input().phone = false;
 
     p.level(2);
     p.run(0.2);
-    EXPECT_FALSE(shows(p, "Enter")) << "the second play of the level";
+    EXPECT_EQ(hint(p, "Skipper"), "") << "the second play of the level";
     p.level(3);
     p.run(0.2);
-    EXPECT_TRUE(shows(p, "Enter")) << "another level, played for the first time";
+    EXPECT_EQ(hint(p, "Skipper"), "Enter") << "another level, played for the first time";
 }
