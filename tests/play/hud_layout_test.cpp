@@ -101,9 +101,11 @@ TEST(Screens, TheDrivingOverlayAndReadoutsKeepClearOfAdvertsAndOfEachOther) {
         s.level(number);
         s.showBanners();
         // The arms of the loader and the trolley take turns in one place; the
-        // cover and the coin flash span the screen on purpose.
+        // cover, the coin flash and the cone hit's red edges span the screen
+        // on purpose; the engine-off notice shares the cone warning's place,
+        // for no cone is hit while the engine is off.
         std::vector<Object*> objects = s.showAll("Canvas_Game", {"TrolleyArm"});
-        for (Object* o : s.showAll("Canvas_HUD", {"BlackScene", "Img"}))
+        for (Object* o : s.showAll("Canvas_HUD", {"BlackScene", "Img", "HitEdges", "EngineOff"}))
             objects.push_back(o);
         for (Vec2 window : kWindows)
             s.expectClear(s.laidOut(objects, window), window, true);
