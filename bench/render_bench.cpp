@@ -3,18 +3,25 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/furrow_bench --benchmark_filter=Render
 // Without one every benchmark here reports an error instead of a time.
 
+#include "app/Autopilot.h"
 #include "app/Classes.h"
+#include "app/Game.h"
+#include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/Model.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdl/Window.h"
+#include "platform/ui/UiSystem.h"
 #include "support/ModelParts.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -136,6 +143,13 @@ std::vector<UiDrawItem> overlayOf40(Vec2 size) {
     return items;
 }
 
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) * 1e-3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 struct BenchGame {
     std::unique_ptr<Store> store = openMemoryStore();
     Engine engine{*store};
@@ -186,6 +200,62 @@ void RenderStartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(RenderStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A real level as the player sees it: the game's scene, UI, physics and the
+// autopilot driving, drawn at 1280x720. Counters: the median frame and its
+// frames per second, and the work the renderer handed to GL in the last one.
+void RenderLevel(benchmark::State& state) {
+    setLogEcho(false);
+    registerClasses();
+    std::unique_ptr<Window> window = openBenchWindow(state);
+    if (!window) return;
+    std::unique_ptr<Store> store = openMemoryStore();
+    Content content(findContentDir(Options{}));
+    Engine engine(*store, [&](const std::string& n) { return content.loadScene(n); });
+    engine.setContentDir(content.dir());
+    UiSystem ui(engine);
+    PhysicsWorld physics(engine);
+    Navigation navigation(engine);
+    Autopilot autopilot(engine);
+    store->setInt("Levelno", int(state.range(0)));
+    engine.loadSceneNow("GamePlay");
+    autopilot.setEnabled(true);
+    Renderer renderer(engine, Vec2(1280, 720));
+    renderer.setUiSource(collectUiDrawList);
+    // Past the intro's first cuts and the shader compiles.
+    for (int i = 0; i < 120; ++i)
+        engine.frame(1.0 / 60.0);
+    std::vector<double> frames;
+    long shadowRedraws = 0;
+    const double cpuBefore = processCpuMs();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.frame(1.0 / 60.0);
+        window->present();
+        glFinish();
+        shadowRedraws += renderer.stats().shadowRedraws;
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    // The software renderer's threads included: the work a frame takes,
+    // which a busy machine does not stretch as it does the wall clock.
+    state.counters["cpuMs"] =
+        (processCpuMs() - cpuBefore) / double(std::max<std::size_t>(1, frames.size()));
+    std::sort(frames.begin(), frames.end());
+    const double median = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    state.counters["medianMs"] = median;
+    state.counters["medianFps"] = median > 0.0 ? 1000.0 / median : 0.0;
+    state.counters["calls"] = renderer.stats().drawCalls;
+    state.counters["drawn"] = renderer.stats().drawnParts;
+    state.counters["shadowRedraws"] = double(shadowRedraws);
+}
+BENCHMARK(RenderLevel)
+    ->Arg(10)
+    ->Arg(19)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(600);
 
 } // namespace
 } // namespace furrow

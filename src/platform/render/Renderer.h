@@ -9,12 +9,16 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FrameScene.h"
 #include "platform/render/Gl.h"
+#include "platform/render/PartBatches.h"
+#include "platform/render/ShadowMap.h"
+#include "platform/render/WorldPass.h"
 #include "platform/ui/UiDraw.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace furrow {
@@ -22,12 +26,20 @@ namespace furrow {
 class TextSystem;
 class UiRenderer;
 
+// How much a frame may cost. Automatic is Low on a software renderer, where
+// every pixel is paid for on the processor, and Medium on a graphics card.
+enum class RenderQuality { Automatic, Low, Medium, High };
+
+// "low", "medium", "high" or "auto"; false for anything else.
+bool renderQualityFromName(std::string_view name, RenderQuality& out);
+
 struct RenderSettings {
     // Multisampling of the world; 0 = none, -1 = 4 on a graphics card and
     // none on a software renderer, where it costs more than it is worth.
     int samples = -1;
-    bool smoothEdges = true;  // without multisampling: smooth edges after drawing
-    int shadowMapSize = 2048; // texels along a side of the sun's shadow map
+    bool smoothEdges = true; // without multisampling: smooth edges after drawing
+    int shadowMapSize = 0;   // texels along a side of the sun's map; 0 = by quality
+    RenderQuality quality = RenderQuality::Automatic;
 };
 
 struct RenderStats {
@@ -39,6 +51,8 @@ struct RenderStats {
     int particles = 0;
     int uiItems = 0;
     int cameras = 0;
+    int shadowRedraws = 0; // 1 when the map of the still casters was drawn again
+    int shadowMovers = 0;  // moving casters drawn over it
 };
 
 // An RGBA picture, top row first.
@@ -82,34 +96,10 @@ class Renderer : public System {
     void draw();
 
   private:
-    struct GpuMesh {
-        gl::VertexArray vao;
-        gl::Buffer vertices;
-        gl::Buffer indices;
-        GLsizei indexCount = 0;
-    };
-    struct InstanceData;
-    struct View;
-    // Where the shadow map was drawn, to tell whether it still fits a view.
-    struct ShadowArea {
-        Handle<Camera> camera;
-        Vec3 focus{0.0f};
-        float radius = 0.0f;
-        Vec3 sunDirection{0.0f};
-    };
-
-    static View makeView(Camera& camera, Vec2 pixels);
-    static bool visible(const View& view, const PlacedPart& part);
-    static int meshFor(const View& view, const PlacedPart& part);
     void ensureTargets();
-    void ensureMeshes();
-    ShadowArea shadowArea(const View& view) const;
-    bool shadowFits(const View& view) const;
-    void shadowPass(const View& view);
     void drawCamera(Camera& camera);
-    void drawParts(const View& view, bool transparent);
-    void drawParticles(const View& view);
-    void submitInstances(std::vector<std::vector<InstanceData>>& buckets);
+    void finishWorld(GLuint picture);
+    void capture();
     std::vector<UiDrawItem> overlayItems() const;
 
     Engine& engine_;
@@ -123,22 +113,11 @@ class Renderer : public System {
     double averageFrameMs_ = 0.0;
 
     FrameScene scene_;
-    std::vector<GpuMesh> meshes_;
-    std::vector<std::vector<InstanceData>> buckets_;
-    std::vector<std::pair<float, std::size_t>> sorted_;
-    std::vector<std::size_t> meshOrder_;
-
-    gl::Program world_;
-    gl::Program shadow_;
-    gl::Program sky_;
-    gl::Program particles_;
+    PartBatches batches_;
+    std::unique_ptr<ShadowMap> shadows_;
+    std::unique_ptr<WorldPass> world_;
     gl::Program smooth_;
     gl::VertexArray emptyVao_;
-    gl::Buffer instanceBuffer_;
-    gl::VertexArray particleVao_;
-    gl::Buffer particleCorners_;
-    gl::Buffer particleBuffer_;
-    std::vector<float> particleData_;
 
     int samples_ = 0;
     Vec2 targetBuilt_{0.0f};
@@ -146,13 +125,8 @@ class Renderer : public System {
     gl::Renderbuffer worldColor_;
     gl::Texture worldTexture_;
     gl::Renderbuffer worldDepth_;
-    gl::Framebuffer picture_; // the finished picture with the user interface
+    gl::Framebuffer picture_; // the finished picture, when it is kept
     gl::Renderbuffer pictureColor_;
-    gl::Framebuffer shadowTarget_;
-    gl::Texture shadowMap_;
-    Mat4 shadowMatrix_{1.0f};
-    ShadowArea shadowArea_;
-    bool shadowsDrawn_ = false;
 
     std::unique_ptr<TextSystem> text_;
     std::unique_ptr<UiRenderer> ui_;

@@ -61,14 +61,26 @@ uniform vec3 uAmbientGround; // linear, light from below
 uniform vec3 uFogColor;
 uniform vec2 uFog;           // start, end
 uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec2 uShadowTexel; // world units across a texel, and 1 / texels along a side
 uniform float uShadowStrength;
 uniform int uShadows;
+uniform int uSoftShadows;
 out vec4 fragColor;
-float sunShadow() {
-    vec3 p = vShadow;
+float sunShadow(vec3 n, float ndl) {
+    // From a little out along the face's normal, more where the sun grazes
+    // it: the face never shades itself (no acne, no stripes).
+    float push = uShadowTexel.x * (0.75 + 2.0 * (1.0 - ndl));
+    vec3 p = vShadow + mat3(uShadowMatrix) * (n * push);
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One lookup: the linear compare filters four texels.
-    return texture(uShadowMap, p);
+    // Each lookup's linear compare filters four texels; four of them at the
+    // corners of a texel smooth the edge over three.
+    if (uSoftShadows == 0) return texture(uShadowMap, p);
+    float d = 0.5 * uShadowTexel.y;
+    return 0.25 * (texture(uShadowMap, p + vec3(-d, -d, 0.0)) +
+                   texture(uShadowMap, p + vec3(d, -d, 0.0)) +
+                   texture(uShadowMap, p + vec3(-d, d, 0.0)) +
+                   texture(uShadowMap, p + vec3(d, d, 0.0)));
 }
 void main() {
     // The face's own normal from the slopes of its position: flat shading
@@ -82,7 +94,7 @@ void main() {
     }
     float ndl = max(dot(n, -uSunDirection), 0.0);
     float shade = 1.0;
-    if (uShadows == 1 && vParams.w > 0.5 && ndl > 0.0) shade = mix(1.0, sunShadow(), uShadowStrength);
+    if (uShadows == 1 && vParams.w > 0.5 && ndl > 0.0) shade = mix(1.0, sunShadow(n, ndl), uShadowStrength);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * (ndl * shade);
     // Lit in linear light (gamma 2), shown back in display values.
     vec3 color = base * sqrt(mix(light, vec3(1.5625), vParams.z));
@@ -325,6 +337,26 @@ void main() {
                                      texture(uPicture, uv + dir * 0.5).rgb);
     float lw2 = luma(wide);
     fragColor = vec4((lw2 < lo || lw2 > hi) ? near : wide, 1.0);
+}
+)";
+
+// The cheap smoothing of software renderers: two filtered lookups at the
+// pixel's opposite corners each average four pixels; where either differs
+// much from the pixel itself, an edge runs through it and the pixel takes
+// their blend, which softens the stair steps at a third of the cost.
+const char* const quickSmoothFragment = R"(#version 330 core
+uniform sampler2D uPicture;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec3 a = texture(uPicture, uv + 0.5 * uTexel).rgb;
+    vec3 b = texture(uPicture, uv - 0.5 * uTexel).rgb;
+    float lm = luma(m);
+    float contrast = max(abs(luma(a) - lm), abs(luma(b) - lm));
+    fragColor = vec4(contrast * 1.33 < max(0.04, lm * 0.12) ? m : 0.5 * (a + b), 1.0);
 }
 )";
 

@@ -21,6 +21,7 @@ extern const char* const particleFragment;
 // Edge smoothing of the finished world picture.
 extern const char* const smoothVertex;
 extern const char* const smoothFragment;
+extern const char* const quickSmoothFragment; // cheaper, a little softer
 // User-interface shapes from distance fields, and text from the glyph atlas.
 extern const char* const uiVertex;
 extern const char* const uiFragment;
