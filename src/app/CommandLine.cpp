@@ -46,6 +46,8 @@ const char* usageText() {
            "  --max-fps N        frame-rate cap of windowed play (default 60, 0 = none)\n"
            "  --screenshot FILE  write a frame as a PNG and exit: frame N of --frames, else\n"
            "                     the first one, or the last one of a --script\n"
+           "  --quality Q        low, medium, high or auto: shadow detail and edge\n"
+           "                     smoothing; auto (the default) is low on a software renderer\n"
            "  --no-ads           show no adverts\n"
            "  --level N          start level N (1 to 23) directly\n"
            "  --vehicle V        with --level: drive garage tractor V (0 to 2, default 0)\n"
@@ -151,6 +153,15 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value("a PNG file");
             if (!v) return std::nullopt;
             o.screenshotPath = *v;
+        } else if (a == "--quality") {
+            const std::string* v = value("low, medium, high or auto");
+            if (!v) return std::nullopt;
+            RenderQuality q = RenderQuality::Automatic;
+            if (!renderQualityFromName(*v, q)) {
+                error = "--quality needs low, medium, high or auto, not " + *v;
+                return std::nullopt;
+            }
+            o.quality = q;
         } else if (a == "--level" || a == "--vehicle") {
             const bool level = a == "--level";
             const std::string* v = value(level ? "a level number" : "a vehicle index");

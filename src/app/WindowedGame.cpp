@@ -70,6 +70,7 @@ WindowedGame::WindowedGame(const Options& options, Engine& engine, Window& windo
     RenderSettings drawing;
     drawing.smoothEdges = chosen.smoothEdges;
     drawing.shadowMapSize = chosen.shadowMapSize;
+    drawing.quality = options.quality.value_or(chosen.quality);
     renderer_ = std::make_unique<Renderer>(engine, window.pixelSize(), drawing);
     renderer_->setUiSource(collectUiDrawList);
     pump_ = std::make_unique<EventPump>(window, engine.input());

@@ -119,7 +119,12 @@ SettingsFile::SettingsFile(fs::path path) : path_(std::move(path)) {
     r.flag("window", "vsync", v.vsync);
     r.number("window", "maxFps", 0, 1000, v.maxFps);
     hasVolume_ = r.number("sound", "master", 0, 100, v.masterVolume);
-    r.number("graphics", "shadowMapSize", 256, 8192, v.shadowMapSize);
+    std::string quality = renderQualityName(v.quality);
+    r.text("graphics", "quality", quality);
+    if (!renderQualityFromName(quality, v.quality))
+        problems_.push_back(
+            "graphics.quality should be low, medium, high or auto; the default is used");
+    r.number("graphics", "shadowMapSize", 0, 8192, v.shadowMapSize);
     r.flag("graphics", "smoothEdges", v.smoothEdges);
     r.text("general", "language", v.language);
     r.bindings(v.bindings);
@@ -142,6 +147,7 @@ bool SettingsFile::save(std::string& error) {
     window["maxFps"] = v.maxFps;
     section("sound")["master"] = v.masterVolume;
     json& graphics = section("graphics");
+    graphics["quality"] = renderQualityName(v.quality);
     graphics["shadowMapSize"] = v.shadowMapSize;
     graphics["smoothEdges"] = v.smoothEdges;
     section("general")["language"] = v.language;

@@ -6,6 +6,8 @@
 // at all is reported, kept aside as settings.json.bad and replaced by the
 // defaults.
 
+#include "platform/RenderQuality.h"
+
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -24,7 +26,8 @@ struct Settings {
     // Sound, in percent.
     int masterVolume = 100;
     // Drawing.
-    int shadowMapSize = 2048;
+    RenderQuality quality = RenderQuality::Automatic;
+    int shadowMapSize = 0; // texels along a side; 0 = as the quality says
     bool smoothEdges = true;
     // The language of the texts; empty follows the system's.
     std::string language;

@@ -36,6 +36,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndASaveWritesThemBackReadably) {
     EXPECT_EQ(settings.values.width, 1280);
     settings.values.masterVolume = 35;
     settings.values.fullscreen = true;
+    settings.values.quality = RenderQuality::High;
     settings.values.bindings["throttle"] = {"k", "pad_a"};
     std::string error;
     ASSERT_TRUE(settings.save(error)) << error;
@@ -46,6 +47,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndASaveWritesThemBackReadably) {
     EXPECT_TRUE(again.hasVolume());
     EXPECT_EQ(again.values.masterVolume, 35);
     EXPECT_TRUE(again.values.fullscreen);
+    EXPECT_EQ(again.values.quality, RenderQuality::High);
     EXPECT_EQ(again.values.bindings.at("throttle"), (std::vector<std::string>{"k", "pad_a"}));
     EXPECT_NE(read(file).find("\n  \"window\": {"), std::string::npos) << "indented for people";
 }
@@ -78,6 +80,7 @@ TEST_F(SettingsTest, AWrongValueIsReportedAndItsDefaultUsed) {
         {R"({"window": {"vsync": 1}})", "window.vsync should be true or false"},
         {R"({"sound": {"master": 101}})", "sound.master should be a whole number from 0 to 100"},
         {R"({"sound": 7})", "sound is not a group of settings"},
+        {R"({"graphics": {"quality": "ultra"}})", "graphics.quality should be low, medium"},
         {R"({"bindings": {"throttle": "w"}})", "bindings.throttle is not a list of key names"},
         {R"({"bindings": {"throttle": ["w", 3]}})", "bindings.throttle is not a list of key names"},
     };
@@ -91,6 +94,7 @@ TEST_F(SettingsTest, AWrongValueIsReportedAndItsDefaultUsed) {
         EXPECT_TRUE(settings.values.vsync);
         EXPECT_EQ(settings.values.masterVolume, 100);
         EXPECT_TRUE(settings.values.bindings.empty());
+        EXPECT_EQ(settings.values.quality, RenderQuality::Automatic);
     }
 }
 

@@ -38,20 +38,6 @@ RenderSettings resolved(RenderSettings s) {
 
 } // namespace
 
-bool renderQualityFromName(std::string_view name, RenderQuality& out) {
-    static constexpr std::pair<std::string_view, RenderQuality> names[] = {
-        {"auto", RenderQuality::Automatic},
-        {"low", RenderQuality::Low},
-        {"medium", RenderQuality::Medium},
-        {"high", RenderQuality::High}};
-    for (const auto& [n, q] : names)
-        if (n == name) {
-            out = q;
-            return true;
-        }
-    return false;
-}
-
 Vec4 Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Vec4(0.0f);
     const std::uint8_t* p =

@@ -10,6 +10,7 @@
 #include "platform/render/FrameScene.h"
 #include "platform/render/Gl.h"
 #include "platform/render/PartBatches.h"
+#include "platform/RenderQuality.h"
 #include "platform/render/ShadowMap.h"
 #include "platform/render/WorldPass.h"
 #include "platform/ui/UiDraw.h"
@@ -18,20 +19,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace furrow {
 
 class TextSystem;
 class UiRenderer;
-
-// How much a frame may cost. Automatic is Low on a software renderer, where
-// every pixel is paid for on the processor, and Medium on a graphics card.
-enum class RenderQuality { Automatic, Low, Medium, High };
-
-// "low", "medium", "high" or "auto"; false for anything else.
-bool renderQualityFromName(std::string_view name, RenderQuality& out);
 
 struct RenderSettings {
     // Multisampling of the world; 0 = none, -1 = 4 on a graphics card and

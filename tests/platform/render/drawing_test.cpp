@@ -144,6 +144,55 @@ TEST_F(DrawingTest, TheSunCastsShadows) {
                 brightness(at(p, pixelOf(cam, lit, size))), 0.03f * bright);
 }
 
+// The map is drawn again only when it must; a moving caster's shadow still
+// follows it every frame.
+TEST_F(DrawingTest, TheShadowMapIsKeptUntilACasterMovesOrTheViewLeavesIt) {
+    const Vec2 size(320, 180);
+    Object& sun = engine.createObject("Sun");
+    sun.localRotation = eulerDegrees(Vec3(60, 0, 0));
+    sun.add<Sun>().shadowStrength = 1.0f;
+    Camera& cam = camera(Vec3(0, 20, 0), Vec3(90, 0, 0));
+    ground(0.0f, Vec4(0.8f, 0.8f, 0.8f, 1));
+    box("Tree", Vec3(-6, 3, 0), Vec3(1.5f), Vec4(0.2f, 0.6f, 0.2f, 1));
+    Model& cart = box("Cart", Vec3(3, 3, 0), Vec3(1.5f), Vec4(0.2f, 0.2f, 0.9f, 1));
+    draws(size);
+    const float behind = 3.0f / std::tan(glm::radians(60.0f));
+    auto shadowAt = [&](const Picture& p, float x) {
+        const Vec3 shade(x, 0, behind), open(x, 0, -4);
+        return brightness(at(p, pixelOf(cam, shade, size))) <
+               0.8f * brightness(at(p, pixelOf(cam, open, size)));
+    };
+    auto redraws = [&](int frames) {
+        int n = 0;
+        for (int i = 0; i < frames; ++i) {
+            engine.frame(1.0 / 60.0);
+            n += renderer->stats().shadowRedraws;
+        }
+        return n;
+    };
+    EXPECT_EQ(redraws(1), 1) << "the first frame draws it";
+    EXPECT_EQ(redraws(10), 0) << "a still scene keeps it";
+
+    // The cart drives off: its old place leaves the kept map once.
+    Object& o = cart.object();
+    int whileMoving = 0;
+    for (int i = 0; i < 20; ++i) {
+        o.localPosition.x += 0.2f;
+        whileMoving += redraws(1);
+        EXPECT_EQ(renderer->stats().shadowMovers, 1);
+    }
+    EXPECT_EQ(whileMoving, 1);
+    Picture p = picture();
+    EXPECT_TRUE(shadowAt(p, 7.0f)) << "the shadow came along";
+    EXPECT_FALSE(shadowAt(p, 3.0f));
+    EXPECT_TRUE(shadowAt(p, -6.0f)) << "the tree's stays";
+    EXPECT_EQ(redraws(120), 1) << "settled, the cart joins the still casters";
+    EXPECT_EQ(renderer->stats().shadowMovers, 0);
+
+    cam.object().localPosition.x += 200.0f;
+    EXPECT_EQ(redraws(1), 1) << "a view away from the map draws it afresh";
+}
+
 TEST_F(DrawingTest, SeeThroughPartsAndParticlesBlendOverTheWorld) {
     const Vec2 size(160, 90);
     Camera& cam = camera(Vec3(0, 0, 0), Vec3(0, 0, 0));

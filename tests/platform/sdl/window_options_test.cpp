@@ -14,7 +14,7 @@ TEST(WindowOptionsTest, ReadTheWindowAndScreenshotOptions) {
     std::string error;
     std::optional<Options> o =
         parse({"--size", "1920x1080", "--fullscreen", "--no-vsync", "--max-fps", "0",
-               "--screenshot", "shot.png", "--frames", "5"},
+               "--screenshot", "shot.png", "--frames", "5", "--quality", "high"},
               error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->width, 1920);
@@ -24,6 +24,7 @@ TEST(WindowOptionsTest, ReadTheWindowAndScreenshotOptions) {
     EXPECT_EQ(o->maxFps, 0);
     EXPECT_EQ(o->screenshotPath, "shot.png");
     EXPECT_EQ(o->frames, 5);
+    EXPECT_EQ(o->quality, RenderQuality::High);
 
     std::optional<Options> plain = parse({}, error);
     ASSERT_TRUE(plain);
@@ -32,6 +33,7 @@ TEST(WindowOptionsTest, ReadTheWindowAndScreenshotOptions) {
     EXPECT_TRUE(plain->vsync);
     EXPECT_EQ(plain->maxFps, 60);
     EXPECT_FALSE(plain->screenshotPath);
+    EXPECT_FALSE(plain->quality) << "the settings file's quality stands";
 }
 
 TEST(WindowOptionsTest, RefuseBadValues) {
@@ -47,6 +49,7 @@ TEST(WindowOptionsTest, RefuseBadValues) {
         {{"--size"}, "--size needs a size WxH"},
         {{"--max-fps", "fast"}, "--max-fps needs a whole number from 0 to 1000, not fast"},
         {{"--screenshot"}, "--screenshot needs a PNG file"},
+        {{"--quality", "ultra"}, "--quality needs low, medium, high or auto, not ultra"},
     };
     for (const Case& c : cases) {
         std::string error;
