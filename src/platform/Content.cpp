@@ -2,12 +2,13 @@
 
 #include "platform/Registry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-#include <unordered_map>
 
 namespace furrow {
 
@@ -15,7 +16,14 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kMaxPrefabDepth = 16;
+// Bounds on what one load may build, far above what the shipped scenes need,
+// so that a hostile file stops with a message instead of exhausting memory or
+// the stack.
+constexpr int kMaxJsonDepth = 256;          // lists and maps inside each other, in one file
+constexpr int kMaxObjectDepth = 64;         // objects inside objects, prefabs included
+constexpr int kMaxPrefabDepth = 16;         // prefabs inside prefabs
+constexpr std::size_t kMaxObjects = 200000; // objects in one scene
+constexpr long long kMaxCopies = 100000;    // copies of one repeat or grid
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -25,15 +33,91 @@ std::string readFile(const std::filesystem::path& file) {
     return s.str();
 }
 
-json parseJson(const std::string& text, const std::string& file) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
+// Builds a document from nlohmann's parse events. Unlike its own builder it
+// bounds the nesting (copying, printing and building all recurse over the
+// tree) and says where in the file a number overflows.
+class Reader {
+  public:
+    Reader(const std::string& text, const std::string& file) : text_(text), file_(file) {}
+
+    json read() {
+        json::sax_parse(text_, this);
+        return std::move(root_);
+    }
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool v) { return add(v); }
+    bool number_integer(json::number_integer_t v) { return add(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return add(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return add(v); }
+    bool string(json::string_t& v) { return add(std::move(v)); }
+    bool binary(json::binary_t& v) { return add(std::move(v)); }
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool key(json::string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    [[noreturn]] bool parse_error(std::size_t at, const std::string&, const json::exception& e) {
         std::string what = e.what();
         // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        throw LoadError(file + ": malformed file: " + what);
+        // Its parse errors name the line and column already, its range errors do not.
+        if (!what.starts_with("parse error")) what = position(at) + ": " + what;
+        throw LoadError(file_ + ": malformed file: " + what);
     }
+
+  private:
+    std::string position(std::size_t at) const {
+        at = std::min(at, text_.size());
+        std::size_t line = 1 + std::count(text_.begin(), text_.begin() + at, '\n');
+        std::size_t lineStart = text_.rfind('\n', at == 0 ? 0 : at - 1);
+        std::size_t column = lineStart == std::string::npos ? at : at - lineStart - 1;
+        return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    }
+
+    json* place(json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        json& slot = parent[key_];
+        slot = std::move(value);
+        return &slot;
+    }
+    bool add(json value) {
+        place(std::move(value));
+        return true;
+    }
+    bool open(json container) {
+        if (open_.size() >= kMaxJsonDepth)
+            throw LoadError(file_ + ": malformed file: lists and objects nest more than " +
+                            std::to_string(kMaxJsonDepth) + " deep");
+        open_.push_back(place(std::move(container)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    const std::string& text_;
+    const std::string& file_;
+    json root_;
+    std::vector<json*> open_; // the lists and objects still open, outermost first
+    std::string key_;
+};
+
+json parseJson(const std::string& text, const std::string& file) {
+    return Reader(text, file).read();
 }
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -54,164 +138,106 @@ void substitute(json& j, const std::vector<std::pair<std::string, std::string>>&
     }
 }
 
+// The name an entry gives its object, for messages before the object exists.
+std::string entryName(const json& entry) {
+    if (!entry.is_object() || !entry.contains("name")) return "Object";
+    return entry["name"].is_string() ? entry["name"].get<std::string>() : "?";
+}
+
+using Keys = std::set<std::string, std::less<>>;
+const Keys kObjectKeys{"name",     "tag",   "active",     "position",
+                       "rotation", "scale", "components", "children"};
+const Keys kInstanceKeys{"name",  "tag",        "active",   "position", "rotation",
+                         "scale", "components", "children", "prefab",   "overrides"};
+
+// Where the entries being built were written: the scene file or a prefab file.
+struct Origin {
+    std::string file;
+    Object* base = nullptr; // the parent of the file's top objects; paths start below it
+    std::string usedBy;     // for a prefab, the file and path of the entry that uses it
+
+    std::string note() const { return usedBy.empty() ? "" : " (used by " + usedBy + ")"; }
+};
+
 struct PendingRef {
     Component* component;
     const FieldInfo* field;
     json value;
     Object* object;
-    std::string where; // "path: Class.field" for messages
+    std::string where; // "file: path: Class.field" for messages
+    std::string note;
 };
 
 class Builder {
   public:
     Builder(const Content& content, Scene& scene, std::string file)
-        : content_(content), scene_(scene), file_(std::move(file)) {}
+        : content_(content), scene_(scene), sceneOrigin_{std::move(file), nullptr, {}} {}
 
     void buildAll(const json& doc) {
-        if (!doc.is_object()) fail("", "the file must hold an object with \"objects\"");
+        if (!doc.is_object())
+            fail(sceneOrigin_, "", "the file must hold an object with \"objects\"");
         for (auto& [key, _] : doc.items())
-            if (key != "objects") fail("", "unknown key \"" + key + "\"");
+            if (key != "objects") fail(sceneOrigin_, "", "unknown key \"" + key + "\"");
         if (!doc.contains("objects")) return;
         const json& objects = doc["objects"];
-        if (!objects.is_array()) fail("", "\"objects\" must be a list");
+        if (!objects.is_array()) fail(sceneOrigin_, "", "\"objects\" must be a list");
         for (const json& entry : objects)
-            buildRepeated(entry, nullptr, 0);
+            buildRepeated(entry, nullptr, sceneOrigin_);
         resolveRefs();
     }
 
   private:
-    [[noreturn]] void fail(const std::string& where, const std::string& message) const {
-        throw LoadError(file_ + ": " + (where.empty() ? "" : where + ": ") + message);
+    [[noreturn]] static void fail(const Origin& from, const std::string& where,
+                                  const std::string& message) {
+        throw LoadError(from.file + ": " + (where.empty() ? "" : where + ": ") + message +
+                        from.note());
     }
 
-    // Paths for messages, from the paths of the objects built so far.
-    std::string pathOf(Object* parent, const std::string& name) const {
-        if (!parent) return name;
-        auto known = paths_.find(parent);
-        return (known != paths_.end() ? known->second : parent->path()) + "/" + name;
+    // The path of a child of parent named name, as its own file writes it.
+    static std::string pathIn(const Origin& from, const Object* parent, const std::string& name) {
+        std::string path = name;
+        for (const Object* o = parent; o && o != from.base; o = o->parent())
+            path = o->name + "/" + path;
+        return path;
     }
 
-    const json& loadPrefab(const std::string& name, const std::string& where) {
+    static void checkKeys(const json& entry, const Keys& keys, const Origin& from,
+                          const std::string& where) {
+        for (auto& [key, _] : entry.items())
+            if (!keys.count(key)) fail(from, where, "unknown key \"" + key + "\"");
+    }
+
+    const json& loadPrefab(const std::string& name, const Origin& from, const std::string& where) {
         if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
-            fail(where, "bad prefab name \"" + name + "\"");
+            fail(from, where, "prefab: bad prefab name \"" + name + "\"");
         if (auto used = used_.find(name); used != used_.end()) return *used->second;
         try {
             if (const json* doc = content_.prefab(name))
                 return *used_.emplace(name, doc).first->second;
         } catch (const LoadError& e) {
-            fail(where, std::string("in prefab \"") + name + "\": " + e.what());
+            throw LoadError(e.what() + std::string(" (used by ") + from.file + ": " + where + ")");
         }
-        fail(where, "no prefab \"" + name + "\" (" + content_.prefabFile(name).string() + ")");
+        fail(from, where,
+             "prefab: no prefab \"" + name + "\" (" + content_.prefabFile(name).string() + ")");
     }
 
-    static void mergeComponents(json& into, const json& extra) {
-        for (const json& c : extra) {
-            bool merged = false;
-            if (c.is_object() && c.contains("type"))
-                for (json& existing : into)
-                    if (existing.is_object() && existing.value("type", json()) == c["type"]) {
-                        for (auto& [k, v] : c.items())
-                            existing[k] = v;
-                        merged = true;
-                        break;
-                    }
-            if (!merged) into.push_back(c);
-        }
-    }
-
-    // Lays an instance's keys over its prefab's entry.
-    static void overlay(json& base, const json& instance) {
-        for (auto& [key, value] : instance.items()) {
-            if (key == "prefab" || key == "overrides") continue;
-            if (key == "components" && base.contains("components") && value.is_array() &&
-                base["components"].is_array()) {
-                mergeComponents(base["components"], value);
-            } else if (key == "children" && base.contains("children") && value.is_array() &&
-                       base["children"].is_array()) {
-                for (const json& c : value)
-                    base["children"].push_back(c);
-            } else {
-                base[key] = value;
-            }
-        }
-    }
-
-    // Expands "prefab" (recursively) into one plain entry.
-    json expand(const json& entry, const std::string& where, int depth) {
-        if (!entry.is_object()) fail(where, "an object entry must be an object");
-        if (!entry.contains("prefab")) return entry;
-        if (depth > kMaxPrefabDepth) fail(where, "prefabs nest too deep (a prefab uses itself?)");
-        if (!entry["prefab"].is_string()) fail(where, "\"prefab\" must be a name");
-        const json& prefab = loadPrefab(entry["prefab"].get<std::string>(), where);
-        json base = prefab.contains("prefab") ? expand(prefab, where, depth + 1) : prefab;
-        overlay(base, entry);
-        if (entry.contains("overrides")) {
-            const json& ov = entry["overrides"];
-            if (!ov.is_object()) fail(where, "\"overrides\" must map child paths to entries");
-            for (auto& [path, patch] : ov.items()) {
-                json* target = findChildSpec(base, path);
-                if (!target) fail(where, "override for a missing child \"" + path + "\"");
-                if (!patch.is_object()) fail(where, "override \"" + path + "\" must be an object");
-                if (target->contains("prefab")) *target = expand(*target, where, depth + 1);
-                overlay(*target, patch);
-            }
-        }
-        return base;
-    }
-
-    json* findChildSpec(json& entry, const std::string& path) {
-        json* at = &entry;
-        std::stringstream parts(path);
-        std::string part;
-        while (std::getline(parts, part, '/')) {
-            if (!at->contains("children")) return nullptr;
-            json* next = nullptr;
-            for (json& c : (*at)["children"]) {
-                if (c.contains("prefab")) c = expand(c, path, 1);
-                if (c.value("name", std::string()) == part) {
-                    next = &c;
-                    break;
-                }
-            }
-            if (!next) return nullptr;
-            at = next;
-        }
-        return at;
-    }
-
-    void buildRepeated(const json& raw, Object* parent, int depth) {
-        std::string where = pathOf(parent, raw.is_object() ? raw.value("name", "Object") : "?");
-        if (!raw.is_object()) fail(where, "an object entry must be an object");
+    void buildRepeated(const json& raw, Object* parent, const Origin& from) {
+        const std::string where = pathIn(from, parent, entryName(raw));
+        if (!raw.is_object()) fail(from, where, "an object entry must be an object");
         const bool repeat = raw.contains("repeat"), grid = raw.contains("grid");
         if (!repeat && !grid) {
             // A plain entry is built as it stands: copying it would copy its whole subtree
             // once for every level of the tree above it.
-            if (!raw.contains("prefab")) {
-                build(raw, parent);
-            } else if (placesOnly(raw)) {
-                // An instance that only names and places its prefab is built from the
-                // prefab's own entry, with the instance's keys read first: a level
-                // prefab is not copied to change its name and activity.
-                if (depth > kMaxPrefabDepth)
-                    fail(where, "prefabs nest too deep (a prefab uses itself?)");
-                if (!raw["prefab"].is_string()) fail(where, "\"prefab\" must be a name");
-                const json& prefab = loadPrefab(raw["prefab"].get<std::string>(), where);
-                if (prefab.contains("prefab"))
-                    build(expand(prefab, where, depth + 1), parent, &raw);
-                else
-                    build(prefab, parent, &raw);
-            } else {
-                build(expand(raw, where, depth), parent);
-            }
+            buildEntry(raw, parent, from);
             return;
         }
         json entry = raw;
         entry.erase("repeat");
         entry.erase("grid");
         Vec3 base(0.0f);
-        if (entry.contains("position")) base = vec3(entry["position"], where, "position");
+        if (entry.contains("position")) base = vec3(entry["position"], from, where, "position");
         const json& helper = repeat ? raw["repeat"] : raw["grid"];
-        const auto cycles = cyclesOf(helper, where, repeat ? "repeat" : "grid");
+        const auto cycles = cyclesOf(helper, from, where, repeat ? "repeat" : "grid");
         auto emit = [&](int index, int row, int col, Vec3 at) {
             json copy = entry;
             std::vector<std::pair<std::string, std::string>> vars{
@@ -222,37 +248,48 @@ class Builder {
             for (auto& [name, values] : cycles)
                 vars.emplace_back("{" + name + "}", values[std::size_t(index) % values.size()]);
             substitute(copy, vars);
+            if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
+                fail(from, where, "copy " + std::to_string(index) + " lies beyond float range");
             copy["position"] = {at.x, at.y, at.z};
-            build(expand(copy, where, depth), parent);
+            buildEntry(copy, parent, from);
         };
         if (repeat) {
             const json& r = raw["repeat"];
-            if (!r.is_object()) fail(where, "\"repeat\" must be an object");
+            if (!r.is_object()) fail(from, where, "\"repeat\" must be an object");
             if (r.contains("at")) {
-                if (!r["at"].is_array()) fail(where, "repeat.at must be a list of positions");
+                if (!r["at"].is_array()) fail(from, where, "repeat.at must be a list of positions");
                 int i = 0;
                 for (const json& p : r["at"]) {
-                    emit(i, 0, i, base + vec3(p, where, "repeat.at"));
+                    emit(i, 0, i, base + vec3(p, from, where, "repeat.at"));
                     ++i;
                 }
                 return;
             }
-            int count = whole(r, "count", where, "repeat.count");
-            Vec3 step = r.contains("step") ? vec3(r["step"], where, "repeat.step") : Vec3(0.0f);
+            int count = whole(r, "count", from, where, "repeat.count");
+            Vec3 step =
+                r.contains("step") ? vec3(r["step"], from, where, "repeat.step") : Vec3(0.0f);
             for (int i = 0; i < count; ++i)
                 emit(i, 0, i, base + step * float(i));
             return;
         }
         const json& g = raw["grid"];
-        if (!g.is_object()) fail(where, "\"grid\" must be an object");
-        int rows = whole(g, "rows", where, "grid.rows");
-        int cols = whole(g, "columns", where, "grid.columns");
+        if (!g.is_object()) fail(from, where, "\"grid\" must be an object");
+        int rows = whole(g, "rows", from, where, "grid.rows");
+        int cols = whole(g, "columns", from, where, "grid.columns");
+        if (static_cast<long long>(rows) * cols > kMaxCopies)
+            fail(from, where,
+                 "grid: " + std::to_string(rows) + " x " + std::to_string(cols) +
+                     " copies, more than " + std::to_string(kMaxCopies));
         Vec2 spacing(1.0f);
         if (g.contains("spacing")) {
             const json& s = g["spacing"];
             if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number())
-                fail(where, "grid.spacing must be [x, z]");
-            spacing = Vec2(s[0].get<float>(), s[1].get<float>());
+                fail(from, where, "grid.spacing must be [x, z]");
+            try {
+                spacing = Vec2(detail::loadFloat(s[0]), detail::loadFloat(s[1]));
+            } catch (const FieldError& e) {
+                fail(from, where, std::string("grid.spacing: ") + e.what());
+            }
         }
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
@@ -263,20 +300,21 @@ class Builder {
     // "cycle": {"paint": ["#ff0000", "#00ff00"]} hands copy i the text i % 2 of the list
     // as "{paint}", so copies can differ by more than their number.
     std::vector<std::pair<std::string, std::vector<std::string>>>
-    cyclesOf(const json& helper, const std::string& where, const std::string& what) {
+    cyclesOf(const json& helper, const Origin& from, const std::string& where,
+             const std::string& what) {
         std::vector<std::pair<std::string, std::vector<std::string>>> cycles;
         if (!helper.is_object() || !helper.contains("cycle")) return cycles;
         const json& c = helper["cycle"];
         const std::string at = what + ".cycle";
-        if (!c.is_object()) fail(where, at + " must map names to lists of texts");
+        if (!c.is_object()) fail(from, where, at + " must map names to lists of texts");
         for (auto& [name, values] : c.items()) {
             if (name == "i" || name == "n" || name == "row" || name == "col")
-                fail(where, at + ": \"" + name + "\" is already the copy's number");
+                fail(from, where, at + ": \"" + name + "\" is already the copy's number");
             if (!values.is_array() || values.empty())
-                fail(where, at + "." + name + " must be a list of texts");
+                fail(from, where, at + "." + name + " must be a list of texts");
             std::vector<std::string> texts;
             for (const json& v : values) {
-                if (!v.is_string()) fail(where, at + "." + name + " must be a list of texts");
+                if (!v.is_string()) fail(from, where, at + "." + name + " must be a list of texts");
                 texts.push_back(v.get<std::string>());
             }
             cycles.emplace_back(name, std::move(texts));
@@ -284,101 +322,154 @@ class Builder {
         return cycles;
     }
 
-    int whole(const json& j, const char* key, const std::string& where, const char* what) {
+    int whole(const json& j, const char* key, const Origin& from, const std::string& where,
+              const char* what) {
         if (!j.contains(key) || !j[key].is_number_integer() || j[key].get<long long>() < 0 ||
-            j[key].get<long long>() > 100000)
-            fail(where, std::string(what) + " must be a whole number from 0 to 100000");
+            j[key].get<long long>() > kMaxCopies)
+            fail(from, where,
+                 std::string(what) + " must be a whole number from 0 to " +
+                     std::to_string(kMaxCopies));
         return j[key].get<int>();
     }
 
-    Vec3 vec3(const json& j, const std::string& where, const char* what) {
+    Vec3 vec3(const json& j, const Origin& from, const std::string& where, const char* what) {
         try {
             return detail::loadVec3(j);
         } catch (const FieldError& e) {
-            fail(where, std::string(what) + ": " + e.what());
+            fail(from, where, std::string(what) + ": " + e.what());
         }
     }
 
-    static bool placesOnly(const json& instance) {
-        for (auto& [key, _] : instance.items())
-            if (key == "components" || key == "children" || key == "overrides") return false;
-        return true;
+    // Builds one entry (no repeat or grid); an instance builds its prefab first
+    // and then lays its own keys over it.
+    Object& buildEntry(const json& entry, Object* parent, const Origin& from) {
+        const std::string name = entryName(entry);
+        const std::string where = pathIn(from, parent, name);
+        if (!entry.is_object()) fail(from, where, "an object entry must be an object");
+        if (!entry.contains("prefab")) {
+            checkKeys(entry, kObjectKeys, from, where);
+            Object& o = create(name, parent, from, where);
+            apply(o, entry, from, false);
+            return o;
+        }
+        checkKeys(entry, kInstanceKeys, from, where);
+        if (!entry["prefab"].is_string()) fail(from, where, "prefab: expected a prefab name");
+        const std::string prefab = entry["prefab"].get<std::string>();
+        if (std::find(chain_.begin(), chain_.end(), prefab) != chain_.end())
+            fail(from, where, "prefab: \"" + prefab + "\" contains itself");
+        if (chain_.size() >= kMaxPrefabDepth)
+            fail(from, where,
+                 "prefab: prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep");
+        const json& doc = loadPrefab(prefab, from, where);
+        const Origin inner{content_.prefabFile(prefab).string(), parent, from.file + ": " + where};
+        chain_.push_back(prefab);
+        Object& o = buildEntry(doc, parent, inner);
+        chain_.pop_back();
+        apply(o, entry, from, true);
+        if (entry.contains("overrides")) {
+            const json& ov = entry["overrides"];
+            if (!ov.is_object()) fail(from, where, "overrides: must map child paths to entries");
+            for (auto& [path, patch] : ov.items()) {
+                Object* target = o.find(path);
+                if (!target) fail(from, where, "overrides: no child \"" + path + "\"");
+                const std::string at = pathIn(from, target->parent(), target->name);
+                if (!patch.is_object()) fail(from, at, "overrides: expected an object entry");
+                checkKeys(patch, kObjectKeys, from, at);
+                apply(*target, patch, from, true);
+            }
+        }
+        return o;
     }
 
-    // Builds one plain entry; the keys of over, when given, stand in for the entry's own.
-    void build(const json& entry, Object* parent, const json* over = nullptr) {
-        auto has = [&](const char* key) {
-            return (over && over->contains(key)) || entry.contains(key);
-        };
-        auto at = [&](const char* key) -> const json& {
-            return over && over->contains(key) ? (*over)[key] : entry[key];
-        };
-        std::string name = "Object";
-        if (has("name")) {
-            if (!at("name").is_string()) fail(pathOf(parent, "?"), "\"name\" must be a text");
-            name = at("name").get<std::string>();
-        }
-        const std::string where = pathOf(parent, name);
-        static const std::set<std::string> keys{"name",     "tag",   "active",     "position",
-                                                "rotation", "scale", "components", "children"};
-        for (auto& [key, _] : entry.items())
-            if (!keys.count(key)) fail(where, "unknown key \"" + key + "\"");
-        if (over)
-            for (auto& [key, _] : over->items())
-                if (key != "prefab" && !keys.count(key)) fail(where, "unknown key \"" + key + "\"");
+    Object& create(const std::string& name, Object* parent, const Origin& from,
+                   const std::string& where) {
+        if (scene_.objectCount() >= kMaxObjects)
+            fail(from, where,
+                 "the scene holds more than " + std::to_string(kMaxObjects) + " objects");
+        int depth = 0;
+        for (Object* p = parent; p; p = p->parent())
+            ++depth;
+        if (depth >= kMaxObjectDepth)
+            fail(from, where,
+                 "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
+        return scene_.create(name, parent);
+    }
 
-        Object& o = scene_.create(name, parent);
-        paths_.emplace(&o, where);
+    // Sets an entry's keys on o; over a prefab's object, components of a class
+    // it already has are merged into the first of them.
+    void apply(Object& o, const json& entry, const Origin& from, bool merge) {
+        const char* key = "name";
         try {
-            if (has("tag")) o.tag = detail::loadString(at("tag"));
-            if (has("active")) o.setActive(detail::loadBool(at("active")));
-            if (has("position")) o.localPosition = detail::loadVec3(at("position"));
-            if (has("rotation")) o.localRotation = detail::loadRotation(at("rotation"));
-            if (has("scale")) {
-                const json& s = at("scale");
-                o.localScale = s.is_number() ? Vec3(s.get<float>()) : detail::loadVec3(s);
+            if (entry.contains(key)) o.name = detail::loadString(entry[key]);
+            key = "tag";
+            if (entry.contains(key)) o.tag = detail::loadString(entry[key]);
+            key = "active";
+            if (entry.contains(key)) o.setActive(detail::loadBool(entry[key]));
+            key = "position";
+            if (entry.contains(key)) o.localPosition = detail::loadVec3(entry[key]);
+            key = "rotation";
+            if (entry.contains(key)) o.localRotation = detail::loadRotation(entry[key]);
+            key = "scale";
+            if (entry.contains(key)) {
+                const json& s = entry[key];
+                o.localScale = s.is_number() ? Vec3(detail::loadFloat(s)) : detail::loadVec3(s);
             }
         } catch (const FieldError& e) {
-            fail(where, e.what());
+            fail(from, pathIn(from, o.parent(), o.name), std::string(key) + ": " + e.what());
         }
+        const std::string where = pathIn(from, o.parent(), o.name);
         if (entry.contains("components")) {
-            if (!entry["components"].is_array()) fail(where, "\"components\" must be a list");
+            if (!entry["components"].is_array()) fail(from, where, "components: expected a list");
             for (const json& c : entry["components"])
-                addComponent(o, c, where);
+                addComponent(o, c, from, where, merge);
         }
         if (entry.contains("children")) {
-            if (!entry["children"].is_array()) fail(where, "\"children\" must be a list");
+            if (!entry["children"].is_array()) fail(from, where, "children: expected a list");
             for (const json& c : entry["children"])
-                buildRepeated(c, &o, 0);
+                buildRepeated(c, &o, from);
         }
     }
 
-    void addComponent(Object& o, const json& entry, const std::string& where) {
+    void addComponent(Object& o, const json& entry, const Origin& from, const std::string& where,
+                      bool merge) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-            fail(where, "a component needs a \"type\"");
+            fail(from, where, "a component needs a \"type\"");
         const std::string type = entry["type"].get<std::string>();
         const ClassInfo* info = Registry::global().find(type);
-        if (!info) fail(where, "unknown component \"" + type + "\"");
-        Component& c = o.attach(info->create());
+        if (!info) fail(from, where, "unknown component \"" + type + "\"");
+        Component* c = nullptr;
+        if (merge)
+            for (const auto& existing : o.components())
+                if (info->isInstance(*existing)) {
+                    c = existing.get();
+                    break;
+                }
+        if (!c) c = &o.attach(info->create());
         for (auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             const std::string at = type + "." + key;
             if (key == "enabled") {
-                if (!value.is_boolean()) fail(where, at + ": expected true or false");
-                c.setEnabled(value.get<bool>());
+                if (!value.is_boolean()) fail(from, where, at + ": expected true or false");
+                c->setEnabled(value.get<bool>());
                 continue;
             }
             const FieldInfo* f = info->field(key);
-            if (!f || f->isStatic || !f->load) fail(where, at + ": no such field");
+            if (!f || f->isStatic || !f->load) fail(from, where, at + ": no such field");
             if (f->holdsRefs) {
-                refs_.push_back({&c, f, value, &o, where + ": " + at});
+                // A later value for the same field (an instance over its prefab) replaces it.
+                PendingRef ref{c, f, value, &o, from.file + ": " + where + ": " + at, from.note()};
+                auto [it, added] = refIndex_.try_emplace({c, f}, refs_.size());
+                if (added)
+                    refs_.push_back(std::move(ref));
+                else
+                    refs_[it->second] = std::move(ref);
                 continue;
             }
             try {
                 NoRefs none;
-                f->load(c, value, none);
+                f->load(*c, value, none);
             } catch (const FieldError& e) {
-                fail(where, at + ": " + e.what());
+                fail(from, where, at + ": " + e.what());
             }
         }
     }
@@ -418,18 +509,20 @@ class Builder {
             try {
                 r.field->load(*r.component, r.value, resolver);
             } catch (const FieldError& e) {
-                throw LoadError(file_ + ": " + r.where + ": " + e.what());
+                throw LoadError(r.where + ": " + e.what() + r.note);
             }
         }
     }
 
     const Content& content_;
     Scene& scene_;
-    std::string file_;
+    Origin sceneOrigin_;
     std::vector<PendingRef> refs_;
-    std::unordered_map<const Object*, std::string> paths_;
+    std::map<std::pair<Component*, const FieldInfo*>, std::size_t> refIndex_;
     // The prefabs this load has used: a level's many cones ask for theirs once.
     std::map<std::string, const json*> used_;
+    // The prefabs being built, outermost first: a prefab met again contains itself.
+    std::vector<std::string> chain_;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace furrow {
@@ -67,7 +68,11 @@ bool callOperation(Component& target, std::string_view operation, const OpArg& a
 namespace detail {
 
 void typeError(const nlohmann::json& j, const char* expected) {
-    throw FieldError(std::string("expected ") + expected + ", got " + j.dump());
+    // A long value is cut short: the start is enough to find it in the file.
+    constexpr std::size_t kShown = 80;
+    std::string got = j.dump();
+    if (got.size() > kShown) got = got.substr(0, kShown) + "...";
+    throw FieldError(std::string("expected ") + expected + ", got " + got);
 }
 
 int loadInt(const nlohmann::json& j) {
@@ -85,6 +90,9 @@ int loadInt(const nlohmann::json& j) {
 
 float loadFloat(const nlohmann::json& j) {
     if (!j.is_number()) typeError(j, "a number");
+    // Beyond float range the value would quietly become infinity.
+    if (std::abs(j.get<double>()) > std::numeric_limits<float>::max())
+        typeError(j, "a number within float range");
     return j.get<float>();
 }
 
@@ -114,7 +122,7 @@ template <int N> glm::vec<N, float> loadVector(const nlohmann::json& j, const ch
     glm::vec<N, float> v;
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) typeError(j, what);
-        v[i] = j[i].get<float>();
+        v[i] = loadFloat(j[i]);
     }
     return v;
 }

@@ -76,60 +76,183 @@ TEST_F(ContentTest, BuildsAGoodSceneWithPrefabsRepeatsAndReferences) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"Controller.named Button"}));
 }
 
-TEST_F(ContentTest, BadFilesStopTheLoadWithOneClearMessage) {
-    struct Case {
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
-        {R"({"objects": [ {"name": "A",} ]})",
-         "bad.json: malformed file: parse error at line 1, column 28"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-         "bad.json: A: unknown component \"Nope\""},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "colour": 1}]}]})",
-         "bad.json: A: Probe.colour: no such field"},
-        {R"({"objects": [{"name": "A", "children": [{"name": "B",
-            "components": [{"type": "Probe", "count": "three"}]}]}]})",
-         "bad.json: A/B: Probe.count: expected a whole number, got \"three\""},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 2.5}]}]})",
-         "bad.json: A: Probe.count: expected a whole number, got 2.5"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Missing/X"}]}]})",
-         "bad.json: A: Probe.other: no object at path \"Missing/X\""},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "list": ["A", "B"]}]}]})",
-         "bad.json: A: Probe.list: [1]: no object at path \"B\""},
-        {R"({"objects": [{"name": "A", "prefab": "nothing"}]})",
-         "bad.json: A: no prefab \"nothing\""},
-        {R"({"objects": [{"name": "A", "prefab": "loop"}]})",
-         "bad.json: A: prefabs nest too deep (a prefab uses itself?)"},
-        {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
-         "bad.json: A: expected [x, y, z], got [1,2]"},
-        {R"({"objects": [{"name": "A", "colour": "red"}]})", "bad.json: A: unknown key \"colour\""},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Button",
-            "onClick": {"target": "A", "component": "Probe", "op": "ping"}}]}]})",
-         "bad.json: A: Button.onClick: object \"A\" has no Probe"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
-            "onClick": {"target": "A", "component": "Probe", "op": "fly"}}]}]})",
-         "bad.json: A: Button.onClick: Probe has no operation \"fly\""},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
-            "onClick": {"target": "A", "component": "Probe", "op": "numbered", "arg": "name"}}]}]})",
-         "bad.json: A: Button.onClick: Probe.numbered takes another kind of argument"},
-        {R"({"objects": [{"name": "A", "repeat": {"count": -1}}]})",
-         "bad.json: A: repeat.count must be a whole number from 0 to 100000"},
-        {R"({"objects": [{"name": "A", "repeat": {"count": 2, "cycle": {"paint": []}}}]})",
-         "bad.json: A: repeat.cycle.paint must be a list of texts"},
-        {R"({"objects": [{"name": "A", "grid": {"rows": 1, "columns": 1, "cycle": {"n": ["x"]}}}]})",
-         "bad.json: A: grid.cycle: \"n\" is already the copy's number"},
-        {R"([1, 2])", "bad.json: the file must hold an object with \"objects\""},
-    };
-    for (const Case& c : cases) {
-        try {
-            content.loadSceneText(c.text, "bad.json", "Bad");
-            ADD_FAILURE() << "loaded: " << c.text;
-        } catch (const LoadError& e) {
-            EXPECT_TRUE(std::string(e.what()).starts_with(c.message))
-                << "got:  " << e.what() << "\nwant: " << c.message;
-        }
+// The message of the load error for text, or "" when it loads.
+std::string loadError(const Content& content, const std::string& text) {
+    try {
+        content.loadSceneText(text, "bad.json", "Bad");
+    } catch (const LoadError& e) {
+        return e.what();
     }
+    return "";
+}
+
+struct BadCase {
+    std::string text;
+    std::string message; // how the error begins
+};
+
+void expectErrors(const Content& content, const std::vector<BadCase>& cases) {
+    for (const BadCase& c : cases) {
+        std::string got = loadError(content, c.text);
+        EXPECT_TRUE(!got.empty() && got.starts_with(c.message))
+            << "text: " << c.text.substr(0, 200) << "\ngot:  " << got.substr(0, 300)
+            << "\nwant: " << c.message;
+    }
+}
+
+// One entry nested depth levels deep through its children.
+std::string nested(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i)
+        text += R"({"name": "A", "children": [)";
+    for (int i = 0; i < depth; ++i)
+        text += "]}";
+    return text + "]}";
+}
+
+TEST_F(ContentTest, BadFilesStopTheLoadWithOneClearMessage) {
+    expectErrors(
+        content,
+        {
+            {R"({"objects": [ {"name": "A",} ]})",
+             "bad.json: malformed file: parse error at line 1, column 28"},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+             "bad.json: A: unknown component \"Nope\""},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "colour": 1}]}]})",
+             "bad.json: A: Probe.colour: no such field"},
+            {R"({"objects": [{"name": "A", "children": [{"name": "B",
+            "components": [{"type": "Probe", "count": "three"}]}]}]})",
+             "bad.json: A/B: Probe.count: expected a whole number, got \"three\""},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 2.5}]}]})",
+             "bad.json: A: Probe.count: expected a whole number, got 2.5"},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "Missing/X"}]}]})",
+             "bad.json: A: Probe.other: no object at path \"Missing/X\""},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "list": ["A", "B"]}]}]})",
+             "bad.json: A: Probe.list: [1]: no object at path \"B\""},
+            {R"({"objects": [{"name": "A", "prefab": "nothing"}]})",
+             "bad.json: A: prefab: no prefab \"nothing\""},
+            {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+             "bad.json: A: position: expected [x, y, z], got [1,2]"},
+            {R"({"objects": [{"name": "A", "colour": "red"}]})",
+             "bad.json: A: unknown key \"colour\""},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Button",
+            "onClick": {"target": "A", "component": "Probe", "op": "ping"}}]}]})",
+             "bad.json: A: Button.onClick: object \"A\" has no Probe"},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
+            "onClick": {"target": "A", "component": "Probe", "op": "fly"}}]}]})",
+             "bad.json: A: Button.onClick: Probe has no operation \"fly\""},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
+            "onClick": {"target": "A", "component": "Probe", "op": "numbered", "arg": "name"}}]}]})",
+             "bad.json: A: Button.onClick: Probe.numbered takes another kind of argument"},
+            {R"({"objects": [{"name": "A", "repeat": {"count": -1}}]})",
+             "bad.json: A: repeat.count must be a whole number from 0 to 100000"},
+            {R"({"objects": [{"name": "A", "repeat": {"count": 2, "cycle": {"paint": []}}}]})",
+             "bad.json: A: repeat.cycle.paint must be a list of texts"},
+            {R"({"objects": [{"name": "A", "grid": {"rows": 1, "columns": 1, "cycle": {"n": ["x"]}}}]})",
+             "bad.json: A: grid.cycle: \"n\" is already the copy's number"},
+            {R"([1, 2])", "bad.json: the file must hold an object with \"objects\""},
+        });
+}
+
+TEST_F(ContentTest, ValuesOfTheWrongTypeOrRangeNameTheirField) {
+    expectErrors(
+        content,
+        {
+            // Beyond double range: nlohmann reports it apart from parse errors.
+            {R"({"objects": [{"name": "A",
+            "position": [1e400, 0, 0]}]})",
+             "bad.json: malformed file: line 2, column 30: number overflow parsing '1e400'"},
+            // Beyond float range, where it would load as infinity.
+            {R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+             "bad.json: A: position: expected a number within float range, got 1e+39"},
+            {R"({"objects": [{"name": "A", "scale": -1e39}]})",
+             "bad.json: A: scale: expected a number within float range, got -1e+39"},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+             "bad.json: A: Probe.speed: expected a number within float range, got 1e+39"},
+            {R"({"objects": [{"name": "A", "repeat": {"count": 3, "step": [3e38, 0, 0]}}]})",
+             "bad.json: A: copy 2 lies beyond float range"},
+            {R"({"objects": [{"name": "A", "grid": {"rows": 1, "columns": 1,
+            "spacing": [1e39, 1]}}]})",
+             "bad.json: A: grid.spacing: expected a number within float range"},
+            // Names, lists and prefabs of the wrong JSON type.
+            {R"({"objects": [{"name": 5}]})", "bad.json: ?: name: expected a text, got 5"},
+            {R"({"objects": [{"name": 5, "repeat": {"count": 2}}]})",
+             "bad.json: ?: name: expected a text, got 5"},
+            {R"({"objects": [{"name": "A", "tag": ["Cone"]}]})",
+             "bad.json: A: tag: expected a text, got [\"Cone\"]"},
+            {R"({"objects": [{"name": "A", "prefab": 5}]})",
+             "bad.json: A: prefab: expected a prefab name"},
+            {R"({"objects": [{"name": "A", "prefab": "cone", "children": 7,
+            "overrides": {"Tip": {"active": false}}}]})",
+             "bad.json: A: children: expected a list"},
+            {R"({"objects": [{"name": "A", "prefab": "cone", "components": {"type": "Probe"}}]})",
+             "bad.json: A: components: expected a list"},
+            {R"({"objects": [{"name": "A", "prefab": "cone", "overrides": {"Tip": {"name": 5}}}]})",
+             "bad.json: A/Tip: name: expected a text, got 5"},
+            {R"({"objects": [{"name": "A", "prefab": "cone", "overrides": {"Tip": 7}}]})",
+             "bad.json: A/Tip: overrides: expected an object entry"},
+            {R"({"objects": [{"name": "A", "prefab": "cone", "overrides": {"Nose": {}}}]})",
+             "bad.json: A: overrides: no child \"Nose\""},
+            {R"({"objects": [{"name": "A", "prefab": "cone",
+            "overrides": {"Tip": {"prefab": "cone"}}}]})",
+             "bad.json: A/Tip: unknown key \"prefab\""},
+        });
+}
+
+TEST_F(ContentTest, ErrorsInsideAPrefabNameThePrefabFile) {
+    const std::string prefabs = FURROW_TEST_DATA "/content/prefabs/";
+    expectErrors(
+        content,
+        {
+            {R"({"objects": [{"name": "A", "prefab": "broken"}]})",
+             prefabs +
+                 "broken.json: Broken/Part: Probe.count: expected a whole number, got \"three\""
+                 " (used by bad.json: A)"},
+            {R"({"objects": [{"name": "A", "prefab": "dangling"}]})",
+             prefabs + "dangling.json: Dangling: Probe.other: no object at path \"./Missing\""
+                       " (used by bad.json: A)"},
+            // A prefab that uses itself, directly or through one of its children.
+            {R"({"objects": [{"name": "A", "prefab": "loop"}]})",
+             prefabs + "loop.json: Object: prefab: \"loop\" contains itself (used by bad.json: A)"},
+            {R"({"objects": [{"name": "A", "children": [{"prefab": "nest"}]}]})",
+             prefabs + "nest.json: Nest/Inner/Object: prefab: \"nest\" contains itself"
+                       " (used by bad.json: A/Object)"},
+        });
+}
+
+TEST_F(ContentTest, AnInstanceMayReuseItsPrefabAndReplaceItsReferences) {
+    engine.loadSceneNow(content.loadSceneText(R"({"objects": [
+        {"prefab": "cone", "name": "Outer", "children": [{"prefab": "cone", "name": "Inner"}]},
+        {"prefab": "dangling", "components": [{"type": "Probe", "other": "."}]}]})",
+                                              "good.json", "Good"));
+    Scene& s = engine.scene();
+    EXPECT_NE(s.find("Outer/Inner/Tip"), nullptr);
+    Object* mended = s.find("Dangling");
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->get<Probe>()->other.get(), mended);
+}
+
+TEST_F(ContentTest, OversizedScenesStopAtTheirLimits) {
+    std::string deepest = "A";
+    for (int i = 1; i < 65; ++i)
+        deepest += "/A";
+    expectErrors(
+        content,
+        {
+            // Nesting: the object tree first, then any list or object of the file.
+            {nested(65), "bad.json: " + deepest + ": objects nest more than 64 deep"},
+            {nested(8000), "bad.json: malformed file: lists and objects nest more than 256 deep"},
+            {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "list": )" +
+                 std::string(300, '[') + std::string(300, ']') + "}]}]}",
+             "bad.json: malformed file: lists and objects nest more than 256 deep"},
+            // Sizes: one grid's copies, and all the objects of the scene.
+            {R"({"objects": [{"name": "A", "grid": {"rows": 100000, "columns": 100000}}]})",
+             "bad.json: A: grid: 100000 x 100000 copies, more than 100000"},
+            {R"({"objects": [{"name": "A{i}", "repeat": {"count": 1000},
+            "children": [{"name": "B", "repeat": {"count": 1000}}]}]})",
+             "bad.json: A199/B: the scene holds more than 200000 objects"},
+        });
+    EXPECT_EQ(loadError(content, nested(64)), "");
 }
 
 TEST_F(ContentTest, MissingSceneAndSceneList) {
