@@ -24,6 +24,9 @@ constexpr int kMaxObjectDepth = 64;         // objects inside objects, prefabs i
 constexpr int kMaxPrefabDepth = 16;         // prefabs inside prefabs
 constexpr std::size_t kMaxObjects = 200000; // objects in one scene
 constexpr long long kMaxCopies = 100000;    // copies of one repeat or grid
+// The data the scene's objects are built from, repeats and prefabs counted
+// once per copy: a short file that copies a long text many times stops here.
+constexpr std::size_t kMaxDataBytes = std::size_t(64) << 20;
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -136,6 +139,26 @@ void substitute(json& j, const std::vector<std::pair<std::string, std::string>>&
         for (auto& item : j)
             substitute(item, vars);
     }
+}
+
+// About the bytes a value takes once built: a few for each value, texts and
+// keys their length as well.
+std::size_t dataSize(const json& j) {
+    constexpr std::size_t kPerValue = 8;
+    if (j.is_string()) return kPerValue + j.get_ref<const std::string&>().size();
+    if (j.is_object()) {
+        std::size_t size = kPerValue;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            size += it.key().size() + dataSize(it.value());
+        return size;
+    }
+    if (j.is_array()) {
+        std::size_t size = kPerValue;
+        for (const json& item : j)
+            size += dataSize(item);
+        return size;
+    }
+    return kPerValue;
 }
 
 // The name an entry gives its object, for messages before the object exists.
@@ -398,6 +421,7 @@ class Builder {
     // Sets an entry's keys on o; over a prefab's object, components of a class
     // it already has are merged into the first of them.
     void apply(Object& o, const json& entry, const Origin& from, bool merge) {
+        countData(o, entry, from);
         const char* key = "name";
         try {
             if (entry.contains(key)) o.name = detail::loadString(entry[key]);
@@ -427,6 +451,18 @@ class Builder {
             if (!entry["children"].is_array()) fail(from, where, "children: expected a list");
             for (const json& c : entry["children"])
                 buildRepeated(c, &o, from);
+        }
+    }
+
+    // Children are counted when they are built.
+    void countData(const Object& o, const json& entry, const Origin& from) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            if (it.key() == "children") continue;
+            data_ += it.key().size() + dataSize(it.value());
+            if (data_ > kMaxDataBytes)
+                fail(from, pathIn(from, o.parent(), o.name),
+                     it.key() + ": the scene's data passes " + std::to_string(kMaxDataBytes >> 20) +
+                         " MB (copies of repeats, grids and prefabs count each time)");
         }
     }
 
@@ -517,6 +553,7 @@ class Builder {
     const Content& content_;
     Scene& scene_;
     Origin sceneOrigin_;
+    std::size_t data_ = 0; // dataSize of everything built so far
     std::vector<PendingRef> refs_;
     std::map<std::pair<Component*, const FieldInfo*>, std::size_t> refIndex_;
     // The prefabs this load has used: a level's many cones ask for theirs once.

@@ -251,6 +251,14 @@ TEST_F(ContentTest, OversizedScenesStopAtTheirLimits) {
             {R"({"objects": [{"name": "A{i}", "repeat": {"count": 1000},
             "children": [{"name": "B", "repeat": {"count": 1000}}]}]})",
              "bad.json: A199/B: the scene holds more than 200000 objects"},
+            // Data: a short file whose copies carry a long text, at the top or in a child.
+            {R"({"objects": [{"name": "A{i}", "repeat": {"count": 1000}, "tag": ")" +
+                 std::string(1 << 20, 'x') + R"("}]})",
+             "bad.json: A63: tag: the scene's data passes 64 MB"},
+            {R"({"objects": [{"name": "A{i}", "repeat": {"count": 1000},
+            "children": [{"name": "B", "tag": ")" +
+                 std::string(1 << 20, 'x') + R"("}]}]})",
+             "bad.json: A63/B: tag: the scene's data passes 64 MB"},
         });
     EXPECT_EQ(loadError(content, nested(64)), "");
 }
