@@ -238,7 +238,8 @@ class Builder {
             if (const json* doc = content_.prefab(name))
                 return *used_.emplace(name, doc).first->second;
         } catch (const LoadError& e) {
-            throw LoadError(e.what() + std::string(" (used by ") + from.file + ": " + where + ")");
+            throw LoadError(e.what() + std::string(" (used by ") + from.file + ": " + where + ")" +
+                            from.note());
         }
         fail(from, where,
              "prefab: no prefab \"" + name + "\" (" + content_.prefabFile(name).string() + ")");

@@ -211,6 +211,12 @@ TEST_F(ContentTest, ErrorsInsideAPrefabNameThePrefabFile) {
             {R"({"objects": [{"name": "A", "prefab": "dangling"}]})",
              prefabs + "dangling.json: Dangling: Probe.other: no object at path \"./Missing\""
                        " (used by bad.json: A)"},
+            // A malformed prefab, reached through another one: the whole chain of users.
+            {R"({"objects": [{"name": "A", "prefab": "holder"}]})",
+             prefabs +
+                 "torn.json: malformed file: parse error at line 1, column 19: syntax error while"
+                 " parsing object key - unexpected '}'; expected string literal (used by " +
+                 prefabs + "holder.json: Holder/Slot) (used by bad.json: A)"},
             // A prefab that uses itself, directly or through one of its children.
             {R"({"objects": [{"name": "A", "prefab": "loop"}]})",
              prefabs + "loop.json: Object: prefab: \"loop\" contains itself (used by bad.json: A)"},
