@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace furrow {
 
@@ -123,22 +124,45 @@ json parseJson(const std::string& text, const std::string& file) {
     return Reader(text, file).read();
 }
 
-void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
+// The texts a copy fills in for "{name}": its numbers and its cycles' texts.
+using CopyTexts = std::map<std::string, std::string, std::less<>>;
+
+// Fills one text in a single pass, so that the work stays in step with the
+// length of the result, and stops once the result passes the data limit: a
+// short text of many names filled with long cycle texts could outgrow memory
+// before the copy is counted. Filled-in texts are not filled again.
+bool fillText(const std::string& in, const CopyTexts& texts, std::size_t longestName,
+              std::string& out) {
+    out.clear();
+    for (std::size_t p = 0; p < in.size();) {
+        if (in[p] == '{') {
+            // Only as far as the longest name, so that a run of braces stays linear too.
+            const std::string_view after = std::string_view(in).substr(p + 1, longestName + 1);
+            const std::size_t close = after.find('}');
+            auto it =
+                close == std::string_view::npos ? texts.end() : texts.find(after.substr(0, close));
+            if (it != texts.end()) {
+                out += it->second;
+                p += close + 2;
+                if (out.size() > kMaxDataBytes) return false;
+                continue;
+            }
+        }
+        out += in[p++];
+    }
+    return out.size() <= kMaxDataBytes;
 }
 
-// Fills "{i}", "{n}", "{row}" and "{col}" into every text of a repeated entry.
-void substitute(json& j, const std::vector<std::pair<std::string, std::string>>& vars) {
+bool substitute(json& j, const CopyTexts& texts, std::size_t longestName) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        for (auto& [k, v] : vars)
-            replaceAll(s, k, v);
-        j = s;
+        std::string filled;
+        if (!fillText(j.get_ref<const std::string&>(), texts, longestName, filled)) return false;
+        j = std::move(filled);
     } else if (j.is_array() || j.is_object()) {
         for (auto& item : j)
-            substitute(item, vars);
+            if (!substitute(item, texts, longestName)) return false;
     }
+    return true;
 }
 
 // About the bytes a value takes once built: a few for each value, texts and
@@ -264,14 +288,19 @@ class Builder {
         const auto cycles = cyclesOf(helper, from, where, repeat ? "repeat" : "grid");
         auto emit = [&](int index, int row, int col, Vec3 at) {
             json copy = entry;
-            std::vector<std::pair<std::string, std::string>> vars{
-                {"{i}", std::to_string(index)},
-                {"{n}", std::to_string(index + 1)},
-                {"{row}", std::to_string(row)},
-                {"{col}", std::to_string(col)}};
-            for (auto& [name, values] : cycles)
-                vars.emplace_back("{" + name + "}", values[std::size_t(index) % values.size()]);
-            substitute(copy, vars);
+            CopyTexts texts{{"i", std::to_string(index)},
+                            {"n", std::to_string(index + 1)},
+                            {"row", std::to_string(row)},
+                            {"col", std::to_string(col)}};
+            std::size_t longestName = 3;
+            for (auto& [name, values] : cycles) {
+                texts.emplace(name, values[std::size_t(index) % values.size()]);
+                longestName = std::max(longestName, name.size());
+            }
+            if (!substitute(copy, texts, longestName))
+                fail(from, where,
+                     "copy " + std::to_string(index) + ": a text passes " +
+                         std::to_string(kMaxDataBytes >> 20) + " MB once filled in");
             if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
                 fail(from, where, "copy " + std::to_string(index) + " lies beyond float range");
             copy["position"] = {at.x, at.y, at.z};

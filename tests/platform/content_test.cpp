@@ -100,6 +100,13 @@ void expectErrors(const Content& content, const std::vector<BadCase>& cases) {
     }
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 // One entry nested depth levels deep through its children.
 std::string nested(int depth) {
     std::string text = R"({"objects": [)";
@@ -265,6 +272,11 @@ TEST_F(ContentTest, OversizedScenesStopAtTheirLimits) {
             "children": [{"name": "B", "tag": ")" +
                  std::string(1 << 20, 'x') + R"("}]}]})",
              "bad.json: A63/B: tag: the scene's data passes 64 MB"},
+            // One copy whose text names a long cycle text many times.
+            {R"({"objects": [{"name": "A", "tag": ")" + repeated("{p}", 3000) +
+                 R"(", "repeat": {"count": 1, "cycle": {"p": [")" + std::string(30000, 'x') +
+                 R"("]}}}]})",
+             "bad.json: A: copy 0: a text passes 64 MB once filled in"},
         });
     EXPECT_EQ(loadError(content, nested(64)), "");
 }
