@@ -30,7 +30,7 @@ std::uint32_t detail::typeNumberOf(const std::type_info& type) {
 
 std::uint8_t detail::frameHooksOf(std::uint32_t typeNumber) {
     const TypeNumbers& t = typeNumbers();
-    return typeNumber < t.hooks.size() ? t.hooks[typeNumber] : kAllFrameHooks;
+    return typeNumber < t.hooks.size() ? t.hooks[typeNumber] : std::uint8_t(kAllFrameHooks);
 }
 
 void detail::setFrameHooks(std::uint32_t typeNumber, std::uint8_t hooks) {
