@@ -6,7 +6,7 @@
 // pointer control only, and the pedal's drives the vehicle, so its presses
 // and releases reach the level controller from here.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

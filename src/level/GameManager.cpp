@@ -5,6 +5,7 @@
 #include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/physics/FollowCamera.h"
 #include "platform/render/Camera.h"

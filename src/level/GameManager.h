@@ -4,7 +4,7 @@
 // answers every button of the level's panels and overlay.
 
 #include "level/FailReason.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <string>
 #include <vector>

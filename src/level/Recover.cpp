@@ -2,6 +2,7 @@
 
 #include "level/GameManager.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"

@@ -7,7 +7,8 @@
 // return for a fresh arrival and run its rule again, so the vehicle is set
 // down further along the way to the next checkpoint, clear of it.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Math.h"
 
 namespace furrow {
 

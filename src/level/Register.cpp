@@ -10,6 +10,7 @@
 #include "level/VehicleVoice.h"
 #include "level/VolumeSetting.h"
 #include "level/WinSummary.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Registry.h"
-
 namespace furrow {
+
+class Registry;
 
 // The level controller.
 void registerLevelClasses(Registry& registry);

@@ -1,5 +1,7 @@
 #include "level/ShowTogether.h"
 
+#include "platform/Registry.h"
+
 namespace furrow {
 
 void ShowTogether::show(bool shown) {

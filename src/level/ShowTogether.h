@@ -4,7 +4,7 @@
 // while the equipment is on the tractor: whatever rule switches it on or off
 // switches them too.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "level/Speedometer.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/ui/Ui.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's speedometer: the speed of the vehicle in play, in km/h.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

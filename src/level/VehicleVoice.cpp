@@ -1,6 +1,7 @@
 #include "level/VehicleVoice.h"
 
 #include "level/GameManager.h"
+#include "platform/Registry.h"
 #include "platform/audio/AudioSource.h"
 
 namespace furrow {

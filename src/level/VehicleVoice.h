@@ -3,7 +3,7 @@
 // has one pair of engine sounds, switched by the accelerator; a truck or a bus
 // that takes over from the tractor should not sound like one.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/Settings.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/ui/Ui.h"

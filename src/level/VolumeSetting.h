@@ -2,7 +2,7 @@
 // The settings panel's sound volume: a slider from 0 to 100 whose value is
 // the game's master volume, kept in the settings file between runs.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

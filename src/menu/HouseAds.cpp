@@ -1,6 +1,7 @@
 #include "menu/HouseAds.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/ui/Ui.h"
 
 namespace furrow {

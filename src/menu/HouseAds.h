@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Ads.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <string>
 #include <vector>

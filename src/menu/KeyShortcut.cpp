@@ -1,6 +1,7 @@
 #include "menu/KeyShortcut.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

@@ -3,7 +3,7 @@
 // once, when the button starts.
 
 #include "platform/Component.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

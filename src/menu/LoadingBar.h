@@ -3,7 +3,7 @@
 // game time, counted from each time its screen is shown.
 
 #include "platform/Component.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

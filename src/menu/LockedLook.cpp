@@ -1,6 +1,7 @@
 #include "menu/LockedLook.h"
 
 #include "platform/Object.h"
+#include "platform/Registry.h"
 #include "platform/ui/Ui.h"
 
 namespace furrow {

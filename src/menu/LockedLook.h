@@ -5,7 +5,7 @@
 // whenLocked false, while it is not).
 
 #include "platform/Component.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

@@ -6,6 +6,7 @@
 #include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Parse.h"
+#include "platform/Registry.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/host/Host.h"
 #include "platform/ui/Ui.h"

@@ -4,8 +4,8 @@
 // answers every button of the menu's screens, the garage included.
 
 #include "platform/Component.h"
+#include "platform/Describe.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
 #include "platform/Task.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 // once per frame.
 
 #include "platform/Component.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace furrow {
 

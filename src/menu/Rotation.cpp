@@ -1,6 +1,7 @@
 #include "menu/Rotation.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/UiSystem.h"
 

@@ -5,9 +5,9 @@
 // turn slowly by itself.
 
 #include "platform/Component.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
 
 namespace furrow {
 

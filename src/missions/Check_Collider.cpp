@@ -1,6 +1,7 @@
 #include "missions/Check_Collider.h"
 
 #include "platform/Object.h"
+#include "platform/Registry.h"
 #include "platform/physics/Collider.h"
 
 namespace furrow {

@@ -2,7 +2,7 @@
 // An obstacle that gives way: after the vehicle's first touch it no longer
 // blocks or touches anything.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

@@ -5,7 +5,7 @@
 // vehicle drives on by itself until the win.
 
 #include "level/FailReason.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "missions/Crop.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/anim/ClipPlayer.h"
 
 namespace furrow {

@@ -1,7 +1,7 @@
 #pragma once
 // A crop plant that the harvester cuts: it plays its animation and goes.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

@@ -1,6 +1,7 @@
 #include "missions/Damage.h"
 
 #include "level/GameManager.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

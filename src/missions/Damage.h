@@ -2,7 +2,7 @@
 // A hazard: a touch by a damaging body fails the level shortly after.
 
 #include "level/FailReason.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

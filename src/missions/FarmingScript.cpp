@@ -3,6 +3,7 @@
 #include "level/GameManager.h"
 #include "missions/Tractor_control.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"

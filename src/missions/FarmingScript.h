@@ -3,7 +3,7 @@
 // one progress slider on; at the threshold the field is done, the vehicle
 // is held, and a win sequence pays the level's coins and wins the level.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 #include "platform/render/Model.h"
 
 #include <array>

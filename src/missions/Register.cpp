@@ -7,6 +7,7 @@
 #include "missions/Damage.h"
 #include "missions/FarmingScript.h"
 #include "missions/Tractor_control.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Registry.h"
-
 namespace furrow {
+
+class Registry;
 
 // The mission controllers and collision responders.
 void registerMissionClasses(Registry& registry);

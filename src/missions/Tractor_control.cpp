@@ -4,6 +4,7 @@
 #include "missions/FarmingScript.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/RigidBody.h"

@@ -3,7 +3,7 @@
 // drives into (waypoints, checkpoints, the finish, the gate's volume, the
 // farming volumes) and hits (cones, checkpoint posts).
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "platform/Registry.h"
 #include "platform/audio/AudioSource.h"
 
 namespace furrow {

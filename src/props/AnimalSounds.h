@@ -1,7 +1,7 @@
 #pragma once
 // An animal's calls, at random intervals.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <string>
 #include <vector>

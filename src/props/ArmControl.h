@@ -4,7 +4,7 @@
 // arm's position in a slider, moves it once per frame from the buttons, and
 // hands it to the arm's animation as "HandDown".
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 #include "platform/ui/Ui.h"
 
 namespace furrow {

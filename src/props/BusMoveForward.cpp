@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

@@ -2,7 +2,7 @@
 // Drives its object straight ahead along its own forward direction, a fixed
 // distance per frame: the scripted traffic of the truck and bus endings.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

@@ -1,5 +1,6 @@
 #include "props/BusMoveForwardPlayer.h"
 
+#include "platform/Registry.h"
 #include "props/BusMoveForward.h"
 
 namespace furrow {

@@ -3,7 +3,7 @@
 // the truck and bus controller can switch the player's apart from the
 // traffic's.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

@@ -1,6 +1,7 @@
 #include "props/CameraChangerScript.h"
 
 #include "platform/Object.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

@@ -2,7 +2,7 @@
 // Cycles through a set of cameras: each call hides the one shown and shows
 // the next, wrapping round at the end.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <vector>
 

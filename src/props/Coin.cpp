@@ -1,6 +1,7 @@
 #include "props/Coin.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "props/CoinMove.h"
 
 namespace furrow {

@@ -3,7 +3,7 @@
 // sent flying to the vehicle once its coin detector, switched on by a magnet,
 // touches it. Picking coins up pays nothing; coins are there for fun.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

@@ -1,6 +1,7 @@
 #include "props/CoinMove.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "props/Coin.h"
 
 namespace furrow {

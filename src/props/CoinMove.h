@@ -1,7 +1,7 @@
 #pragma once
 // A coin's flight to the vehicle, and its pick-up by the vehicle's bubble.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

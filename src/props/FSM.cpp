@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "platform/Registry.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"

@@ -1,6 +1,7 @@
 #include "props/Magnet.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

@@ -2,7 +2,7 @@
 // The magnet power-up: while its effect lasts the vehicle's wide coin
 // detector is switched on, so nearby coins fly to the vehicle.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

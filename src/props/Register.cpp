@@ -1,5 +1,6 @@
 #include "props/Register.h"
 
+#include "platform/Registry.h"
 #include "props/AnimalSounds.h"
 #include "props/BusMoveForward.h"
 #include "props/BusMoveForwardPlayer.h"

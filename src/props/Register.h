@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Registry.h"
-
 namespace furrow {
+
+class Registry;
 
 // Coins, arms, movers, spinners, the camera switcher and animals.
 void registerPropsClasses(Registry& registry);

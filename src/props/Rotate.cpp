@@ -1,6 +1,7 @@
 #include "props/Rotate.h"
 
 #include "platform/Object.h"
+#include "platform/Registry.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Spins its object about its own up axis, a fixed step per frame.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

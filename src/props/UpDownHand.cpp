@@ -1,5 +1,7 @@
 #include "props/UpDownHand.h"
 
+#include "platform/Registry.h"
+
 namespace furrow {
 
 Handle<UpDownHand> UpDownHand::_ins;

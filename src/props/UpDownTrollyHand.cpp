@@ -1,5 +1,7 @@
 #include "props/UpDownTrollyHand.h"
 
+#include "platform/Registry.h"
+
 namespace furrow {
 
 Handle<UpDownTrollyHand> UpDownTrollyHand::_ins;

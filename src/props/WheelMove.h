@@ -1,7 +1,7 @@
 #pragma once
 // Spins a set of wheels about their own right axes, a fixed step per frame.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <vector>
 

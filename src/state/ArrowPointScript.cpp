@@ -1,6 +1,7 @@
 #include "state/ArrowPointScript.h"
 
 #include "platform/Math.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

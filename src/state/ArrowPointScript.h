@@ -2,8 +2,8 @@
 // A guide arrow that turns every frame to face one of its targets.
 
 #include "platform/Component.h"
+#include "platform/Describe.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 // mission controllers through _instance.
 
 #include "platform/Component.h"
+#include "platform/Describe.h"
 #include "platform/Object.h"
-#include "platform/Registry.h"
 
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "platform/anim/AnimComponents.h"
 
+#include "platform/Registry.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipPlayer.h"
 

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioComponents.h"
 
+#include "platform/Registry.h"
 #include "platform/audio/AudioSource.h"
 
 namespace furrow {

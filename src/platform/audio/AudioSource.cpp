@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/Registry.h"
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>

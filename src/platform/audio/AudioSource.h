@@ -7,7 +7,7 @@
 //   { "type": "AudioSource", "clip": "engine_idle", "loop": true,
 //     "playOnAwake": true, "volume": 0.6 }
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 #include "platform/audio/Mixer.h"
 
 #include <string>

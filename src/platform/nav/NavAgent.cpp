@@ -1,6 +1,7 @@
 #include "platform/nav/NavAgent.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>

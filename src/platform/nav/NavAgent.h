@@ -3,8 +3,8 @@
 // destination, at a speed, turning to face where it goes. It moves in game
 // time, once per frame.
 
+#include "platform/Describe.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/nav/Navigation.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "platform/nav/NavComponents.h"
 
+#include "platform/Registry.h"
 #include "platform/nav/NavAgent.h"
 
 namespace furrow {

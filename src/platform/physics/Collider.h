@@ -5,8 +5,8 @@
 // nearest RigidBody on its object or an ancestor; without one it is static
 // scenery that still follows its object when game code moves it.
 
+#include "platform/Describe.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "platform/physics/FollowCamera.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 

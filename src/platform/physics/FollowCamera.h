@@ -4,8 +4,8 @@
 // behind a wall (things a vehicle pushes aside, like cones, do not count).
 // The player may zoom and turn the view around the target.
 
+#include "platform/Describe.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 
 namespace furrow {
 

@@ -1,5 +1,6 @@
 #include "platform/physics/RigidBody.h"
 
+#include "platform/Registry.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WorldState.h"
 

@@ -4,8 +4,8 @@
 // that makes one vehicle feel different from another is a field of the
 // Vehicle, set in its prefab; speeds are in km/h, forces in newtons.
 
+#include "platform/Describe.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/physics/Collider.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "platform/physics/VehicleDriver.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/physics/Vehicle.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // the arrow keys or WASD, space to brake, and the axes "Throttle", "Steer"
 // and "Brake" that gamepads, the on-screen pedals and scripts feed.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 namespace furrow {
 

@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,6 +1,7 @@
 #include "platform/render/Lighting.h"
 
 #include "platform/Object.h"
+#include "platform/Registry.h"
 
 namespace furrow {
 

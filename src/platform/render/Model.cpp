@@ -1,5 +1,7 @@
 #include "platform/render/Model.h"
 
+#include "platform/Registry.h"
+
 #include <nlohmann/json.hpp>
 
 namespace furrow {

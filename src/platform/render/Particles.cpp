@@ -1,6 +1,7 @@
 #include "platform/render/Particles.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "platform/ui/Ui.h"
 
 #include "platform/Object.h"
+#include "platform/Registry.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/Layout.h"
 
