@@ -5,6 +5,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Registry.h"
 #include "platform/ui/Ui.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 
 #include "platform/Binding.h"
 #include "platform/Component.h"
+#include "platform/Describe.h"
 
 #include <string>
 

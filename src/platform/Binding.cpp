@@ -1,6 +1,7 @@
 #include "platform/Binding.h"
 
 #include "platform/Log.h"
+#include "platform/Registry.h"
 
 #include <nlohmann/json.hpp>
 

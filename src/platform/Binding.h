@@ -7,7 +7,7 @@
 //   "onClick": {"target": "MenuController", "component": "Menu",
 //               "op": "Menu_fuction", "arg": "name"}
 
-#include "platform/Registry.h"
+#include "platform/Fields.h"
 
 #include <string>
 

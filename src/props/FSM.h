@@ -3,7 +3,8 @@
 // made, rests now and then, walks back when it strays too far, and walks or
 // grazes by whether it moves.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 
 #include <vector>
 

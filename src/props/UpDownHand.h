@@ -2,6 +2,7 @@
 // The front loader's arm: a raise step of 0.33, starting over from the
 // bottom once raised to 0.9 or more.
 
+#include "platform/Describe.h"
 #include "props/ArmControl.h"
 
 namespace furrow {

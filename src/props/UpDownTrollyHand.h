@@ -1,6 +1,7 @@
 #pragma once
 // The trolley's arm: a raise step of 0.25, held at the top of its slider.
 
+#include "platform/Describe.h"
 #include "props/ArmControl.h"
 
 namespace furrow {

@@ -1,4 +1,5 @@
 #include "platform/Random.h"
+#include "platform/Registry.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "platform/Content.h"
+#include "platform/Registry.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavAgent.h"
 #include "props/AnimalSounds.h"

@@ -1,6 +1,7 @@
 #include "support/Probe.h"
 
 #include "app/Classes.h"
+#include "platform/Registry.h"
 
 #include <stdexcept>
 

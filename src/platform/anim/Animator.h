@@ -11,6 +11,7 @@
 // pose at `speed`; motions are played over the result. All of it runs on game
 // time, so it stands still while the game is paused.
 
+#include "platform/Describe.h"
 #include "platform/anim/Pose.h"
 
 #include <string>

@@ -9,6 +9,7 @@
 // A clip that does not loop eases each part from rest to rest + amplitude
 // over its length and holds it there.
 
+#include "platform/Describe.h"
 #include "platform/anim/Pose.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // Poses of a model's parts, as animation data: some of a part's local
 // position, rotation and scale. What a pose leaves out the part keeps.
 
-#include "platform/Registry.h"
+#include "platform/Fields.h"
 
 #include <initializer_list>
 #include <optional>

@@ -4,6 +4,7 @@
 // back to their object after each physics step; kinematic bodies hold still
 // unless game code moves their object, and forces do not move them.
 
+#include "platform/Describe.h"
 #include "platform/Math.h"
 #include "platform/physics/Collider.h"
 

@@ -6,7 +6,8 @@
 // (a map in a corner) draw on top of it, in order of depth.
 
 #include "platform/Component.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,8 @@
 // without them gets a bright midday farm.
 
 #include "platform/Component.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 
 namespace furrow {
 

@@ -4,7 +4,8 @@
 // object and surface. See docs/rendering.md for the data.
 
 #include "platform/Component.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 #include "platform/render/Mesh.h"
 
 #include <vector>

@@ -5,7 +5,8 @@
 // effects stand still while the game is paused.
 
 #include "platform/Component.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,8 @@
 // pixels with the origin at the top left and y growing downwards, the same
 // way round as the draw list and the pointer events.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 
 #include <vector>
 

@@ -4,12 +4,15 @@
 
 #include "platform/Binding.h"
 #include "platform/Component.h"
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 #include "platform/ui/UiDraw.h"
 
 #include <string>
 
 namespace furrow {
+
+class Registry;
 
 class Text : public Component {
   public:

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 #include "platform/Content.h"
+#include "platform/Registry.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Fixture.h"
 #include "platform/physics/Vehicle.h"

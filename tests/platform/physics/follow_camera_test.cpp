@@ -1,3 +1,4 @@
+#include "platform/Registry.h"
 #include "platform/physics/Fixture.h"
 #include "platform/physics/FollowCamera.h"
 

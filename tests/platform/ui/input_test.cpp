@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "platform/Registry.h"
 
 using namespace furrow;
 using namespace furrow::test;
