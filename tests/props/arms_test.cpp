@@ -1,4 +1,5 @@
 #include "level/LevelFixture.h"
+#include "platform/Registry.h"
 #include "platform/anim/Animator.h"
 #include "props/UpDownHand.h"
 #include "props/UpDownTrollyHand.h"

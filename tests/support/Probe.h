@@ -2,8 +2,8 @@
 // A behaviour that writes every hook it receives into a shared journal, so a
 // test can check the order of calls across objects.
 
+#include "platform/Describe.h"
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 
 #include <string>
 #include <vector>
