@@ -1,7 +1,7 @@
 #pragma once
 // Why a level was lost; the fail panel names it (GameManager::reasonText).
 
-#include "platform/Registry.h"
+#include "platform/Fields.h"
 
 namespace furrow {
 

@@ -1,6 +1,7 @@
 #include "level/HitFlash.h"
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/ui/Ui.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // warning stays up. It runs on frame time, so it plays out on a frozen
 // game too.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <vector>
 

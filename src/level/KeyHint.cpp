@@ -2,6 +2,7 @@
 
 #include "level/GameManager.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/ui/Ui.h"
 
 #include <cctype>

@@ -3,7 +3,7 @@
 // the pad buttons) that do the same. Labels show the first time a level is
 // played on a computer and stay hidden on a phone, where fingers need none.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
 
 #include <string>
 #include <vector>

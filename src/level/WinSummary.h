@@ -3,7 +3,8 @@
 // from 0 when the panel opens, the time left, the cones hit and the stars.
 // It runs on frame time, so it counts whatever the time scale.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Parse.h"
+#include "platform/Registry.h"
 #include "platform/ui/Ui.h"
 #include "state/StoreKeys.h"
 

@@ -2,7 +2,8 @@
 // On a level button: marks a won level with the best stars it earned and a
 // colour of its own, so the level pages tell won levels from open ones.
 
-#include "platform/Registry.h"
+#include "platform/Describe.h"
+#include "platform/Fields.h"
 
 #include <vector>
 
