@@ -82,8 +82,9 @@ std::optional<int> committed(const fs::path& store, const char* key) {
     if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 1000);
         sqlite3_stmt* select = nullptr;
-        const std::string sql = std::string("SELECT value FROM progress WHERE key = '") + key + "'";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT value FROM progress WHERE key = ?", -1, &select,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC) == SQLITE_OK &&
             sqlite3_step(select) == SQLITE_ROW)
             value = sqlite3_column_int(select, 0);
         sqlite3_finalize(select);
