@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Ui.h"
 
 namespace furrow {
@@ -25,25 +26,16 @@ void StoreNotice::update() {
 }
 
 StoreNotice& addStoreNotice(Engine& engine) {
-    Object& root = engine.createObject("StoreNotice");
-    Canvas& canvas = root.add<Canvas>();
-    canvas.sortOrder = kNoticeSortOrder;
-    canvas.navigation = false;
-    StoreNotice& notice = root.add<StoreNotice>();
-
-    Object& banner = engine.createObject("Banner", &root);
-    UiRect& strip = banner.add<UiRect>();
+    OverlayBoxStyle style;
+    style.sortOrder = kNoticeSortOrder;
     // Below the top bars of the menu and the driving view, clear of the
     // buttons along the bottom.
-    strip.anchors = {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f)};
-    strip.pivot = Vec2(0.5f, 0.0f);
-    strip.offset = Vec2(0.0f, 150.0f);
-    strip.size = Vec2(760.0f, 64.0f);
-    Image& back = banner.add<Image>();
-    back.color.rgba = kBannerColor;
-    back.shape = UiShape::Rounded;
-    // Only a message: the buttons under it still take touches.
-    back.raycastTarget = false;
+    style.anchor = Vec2(0.5f, 0.0f);
+    style.offset = Vec2(0.0f, 150.0f);
+    style.size = Vec2(760.0f, 64.0f);
+    style.color = kBannerColor;
+    auto [root, banner] = addOverlayBox(engine, "StoreNotice", "Banner", style);
+    StoreNotice& notice = root.add<StoreNotice>();
 
     Object& title = engine.createObject("Title", &banner);
     UiRect& titleRect = title.add<UiRect>();

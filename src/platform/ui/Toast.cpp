@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Ui.h"
 
 namespace furrow {
@@ -27,22 +28,14 @@ void Toast::update() {
 }
 
 Toast& addToast(Engine& engine) {
-    Object& root = engine.createObject("Toast");
-    Canvas& canvas = root.add<Canvas>();
-    canvas.sortOrder = kToastSortOrder;
-    canvas.navigation = false;
+    OverlayBoxStyle style;
+    style.sortOrder = kToastSortOrder;
+    style.anchor = Vec2(0.5f, 1.0f);
+    style.offset = Vec2(0.0f, -164.0f);
+    style.size = Vec2(900.0f, 48.0f);
+    style.color = kBoxColor;
+    auto [root, box] = addOverlayBox(engine, "Toast", "Box", style);
     Toast& toast = root.add<Toast>();
-
-    Object& box = engine.createObject("Box", &root);
-    UiRect& rect = box.add<UiRect>();
-    rect.anchors = {Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f)};
-    rect.pivot = Vec2(0.5f, 1.0f);
-    rect.offset = Vec2(0.0f, -164.0f);
-    rect.size = Vec2(900.0f, 48.0f);
-    Image& back = box.add<Image>();
-    back.color.rgba = kBoxColor;
-    back.shape = UiShape::Rounded;
-    back.raycastTarget = false;
 
     Object& text = engine.createObject("Line", &box);
     UiRect& textRect = text.add<UiRect>();
