@@ -66,10 +66,28 @@ bool Input::isKeyName(std::string_view name) {
         for (int f = 1; f <= 12; ++f)
             n.insert("f" + std::to_string(f));
         // Each gamepad button, by the name the window's events give it.
-        for (const char* button :
-             {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
-              "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1",
-              "paddle1", "paddle2", "paddle3", "paddle4", "touchpad"})
+        static const char* const buttons[] = {"a",
+                                              "b",
+                                              "x",
+                                              "y",
+                                              "back",
+                                              "guide",
+                                              "start",
+                                              "leftstick",
+                                              "rightstick",
+                                              "leftshoulder",
+                                              "rightshoulder",
+                                              "dpup",
+                                              "dpdown",
+                                              "dpleft",
+                                              "dpright",
+                                              "misc1",
+                                              "paddle1",
+                                              "paddle2",
+                                              "paddle3",
+                                              "paddle4",
+                                              "touchpad"};
+        for (const char* button : buttons)
             n.insert(std::string("pad_") + button);
         return n;
     }();

@@ -10,18 +10,18 @@ TEST(CommandLineTest, FrameTimeIsBoundedToWhatARunCanPlay) {
         const char* dt;
         bool accepted;
     };
-    for (Case c : {Case{"0.001", true}, Case{"1", true}, Case{"0.05", true}, Case{"1e-300", false},
-                   Case{"0.0009", false}, Case{"0", false}, Case{"-0.01", false},
-                   Case{"1.01", false}, Case{"nan", false}, Case{"inf", false},
-                   Case{"1e400", false}, Case{"1/60", false}}) {
+    for (Case c :
+         {Case{"0.001", true}, Case{"1", true}, Case{"0.05", true}, Case{"1e-300", false},
+          Case{"0.0009", false}, Case{"0", false}, Case{"-0.01", false}, Case{"1.01", false},
+          Case{"nan", false}, Case{"inf", false}, Case{"1e400", false}, Case{"1/60", false}}) {
         std::string error;
         std::optional<Options> o = parseCommandLine({"--headless", "--dt", c.dt}, error);
         EXPECT_EQ(o.has_value(), c.accepted) << c.dt;
         if (c.accepted) {
             EXPECT_DOUBLE_EQ(o->frameTime, std::stod(c.dt));
         } else {
-            EXPECT_EQ(error, std::string("--dt needs a number of seconds from 0.001 to 1, not ") +
-                                 c.dt);
+            EXPECT_EQ(error,
+                      std::string("--dt needs a number of seconds from 0.001 to 1, not ") + c.dt);
         }
     }
 }

@@ -3,8 +3,8 @@
 // released with the renderer that made it.
 
 #include "platform/Math.h"
-
 #include "platform/host/GlApi.h"
+
 #include <map>
 #include <string>
 #include <utility>

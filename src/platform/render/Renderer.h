@@ -6,11 +6,11 @@
 
 #include "platform/Engine.h"
 #include "platform/Handle.h"
+#include "platform/RenderQuality.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameScene.h"
 #include "platform/render/Gl.h"
 #include "platform/render/PartBatches.h"
-#include "platform/RenderQuality.h"
 #include "platform/render/ShadowMap.h"
 #include "platform/render/WorldPass.h"
 #include "platform/ui/UiDraw.h"
