@@ -117,7 +117,10 @@ void Engine::unload(std::unique_ptr<Scene> scene) {
 // ---------------------------------------------------------------- objects
 
 Object& Engine::createObject(std::string name, Object* parent) {
-    Object& o = scene_->create(std::move(name), parent);
+    // A child belongs to its parent's scene: one made under an object kept
+    // across scenes must not go with the scene that was current.
+    Scene& owner = parent && parent->scene_ ? *parent->scene_ : *scene_;
+    Object& o = owner.create(std::move(name), parent);
     o.live_ = true;
     o.refreshActive(parent ? parent->activeInHierarchy_ : true);
     structureChanged();

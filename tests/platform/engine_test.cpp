@@ -236,6 +236,19 @@ TEST_F(EngineTest, KeptObjectsSurviveSceneChanges) {
     EXPECT_EQ(engine.findByName("Ads"), h.get());
 }
 
+TEST_F(EngineTest, AChildMadeUnderAKeptObjectIsKeptWithIt) {
+    Object& ads = engine.createObject("Ads");
+    engine.keepAcrossScenes(ads);
+    Object& banner = engine.createObject("Banner", &ads);
+    banner.add<Probe>();
+    Handle<Object> h = &banner;
+    engine.loadSceneNow(std::make_unique<Scene>("Other"));
+    engine.frame(1.0 / 60);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(ads.children(), std::vector<Object*>{&banner});
+    EXPECT_EQ(&engine.persistentScene(), h->scene());
+}
+
 TEST_F(EngineTest, InstantiateCopiesATemplateWithInnerReferences) {
     Object& outside = engine.createObject("Outside");
     Object& tmpl = engine.createObject("Coin");

@@ -24,6 +24,8 @@ OverlayBox addOverlayBox(Engine& engine, const std::string& rootName, const std:
     back.color.rgba = style.color;
     back.shape = UiShape::Rounded;
     back.raycastTarget = false;
+    box.setActive(false);
+    engine.keepAcrossScenes(root);
     return {root, box};
 }
 

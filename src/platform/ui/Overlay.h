@@ -1,9 +1,8 @@
 #pragma once
-// A message box over every scene, built in code: a canvas sorted above the
-// scenes' own, holding one rounded box that takes no touches, so the buttons
-// under it still do. The store notice and the toast are made of one each;
-// they fill the box, hide it and then keep the root across scenes (objects
-// are added to a tree before it moves to the persistent scene).
+// A message box over every scene, built in code: a canvas in the engine's
+// persistent scene, sorted above the scenes' own, holding one rounded box
+// that starts hidden and takes no touches, so the buttons under it still do.
+// The store notice and the toast are made of one each.
 
 #include "platform/Math.h"
 
@@ -23,8 +22,8 @@ struct OverlayBoxStyle {
 };
 
 struct OverlayBox {
-    Object& root;
-    Object& box; // the root's one child
+    Object& root; // kept across scenes
+    Object& box;  // the root's child, hidden
 };
 
 OverlayBox addOverlayBox(Engine& engine, const std::string& rootName, const std::string& boxName,

@@ -59,8 +59,6 @@ StoreNotice& addStoreNotice(Engine& engine) {
 
     notice.banner = &banner;
     notice.where = &whereText;
-    banner.setActive(false);
-    engine.keepAcrossScenes(root);
     return notice;
 }
 

@@ -46,8 +46,6 @@ Toast& addToast(Engine& engine) {
 
     toast.box = &box;
     toast.line = &line;
-    box.setActive(false);
-    engine.keepAcrossScenes(root);
     return toast;
 }
 
