@@ -4,19 +4,22 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace furrow {
 
 namespace {
 
-// from_chars reads "-" but not "+"; a second sign after the "+" stays refused.
+// Takes a leading "+" off, which the readers below do not take; false for a
+// second sign after it.
+bool dropPlus(std::string_view& text) {
+    if (!text.starts_with('+')) return true;
+    text.remove_prefix(1);
+    return !text.starts_with('-');
+}
+
 template <class T> std::optional<T> parseText(std::string_view text) {
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-        if (text.starts_with('-')) return std::nullopt;
-    }
+    if (!dropPlus(text)) return std::nullopt;
     T value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -29,11 +32,7 @@ template <class T> std::optional<T> parseText(std::string_view text) {
 // Decimal text only: strtod also reads spaces, hex and "inf", and from_chars
 // for doubles is missing from the web build's library.
 std::optional<double> parseNumber(std::string_view text) {
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-        if (text.starts_with('-')) return std::nullopt;
-    }
-    if (text.empty()) return std::nullopt;
+    if (!dropPlus(text) || text.empty()) return std::nullopt;
     const char first = text.starts_with('-') && text.size() > 1 ? text[1] : text.front();
     if (first != '.' && (first < '0' || first > '9')) return std::nullopt;
     if (text.find_first_of("xXpP") != std::string_view::npos) return std::nullopt;
