@@ -21,7 +21,9 @@ namespace {
 struct LevelRun {
     explicit LevelRun(int level)
         : store(openMemoryStore()), content(findContentDir(Options{})),
-          engine(*store, [this](const std::string& n) { return content.loadScene(n); }) {
+          engine(*store, [this](const std::string& n) {
+              return content.loadScene(n, storePicker(*store));
+          }) {
         store->setInt("Levelno", level);
         engine.setContentDir(content.dir());
     }

@@ -211,7 +211,8 @@ void RenderLevel(benchmark::State& state) {
     if (!window) return;
     std::unique_ptr<Store> store = openMemoryStore();
     Content content(findContentDir(Options{}));
-    Engine engine(*store, [&](const std::string& n) { return content.loadScene(n); });
+    Engine engine(*store,
+                  [&](const std::string& n) { return content.loadScene(n, storePicker(*store)); });
     engine.setContentDir(content.dir());
     UiSystem ui(engine);
     PhysicsWorld physics(engine);

@@ -43,10 +43,12 @@ double median(std::vector<double> v) {
 // The game's engine and systems for one stop of the tour, on a fresh store.
 struct Stop {
     explicit Stop(Content& content)
-        : store(openMemoryStore()),
-          engine(
-              *store, [&content](const std::string& n) { return content.loadScene(n); },
-              content.sceneList()) {
+        : store(openMemoryStore()), engine(
+                                        *store,
+                                        [&content, this](const std::string& n) {
+                                            return content.loadScene(n, storePicker(*store));
+                                        },
+                                        content.sceneList()) {
         engine.setContentDir(content.dir());
     }
     void level(int n) {

@@ -162,7 +162,9 @@ int GameSession::start() {
     std::vector<std::string> list = content_->sceneList();
     if (list.empty()) throw LoadError("scenes.json lists no scene");
     engine_ = std::make_unique<Engine>(
-        *store_, [this](const std::string& name) { return content_->loadScene(name); }, list);
+        *store_,
+        [this](const std::string& name) { return content_->loadScene(name, storePicker(*store_)); },
+        list);
     engine_->setContentDir(content_->dir());
     applySettings(*engine_, settings_);
     // Input routing first: a press reaches the UI before anything reacts to it.

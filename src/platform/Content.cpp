@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -192,10 +193,10 @@ std::string entryName(const json& entry) {
 }
 
 using Keys = std::set<std::string, std::less<>>;
-const Keys kObjectKeys{"name",     "tag",   "active",     "position",
-                       "rotation", "scale", "components", "children"};
-const Keys kInstanceKeys{"name",  "tag",        "active",   "position", "rotation",
-                         "scale", "components", "children", "prefab",   "overrides"};
+const Keys kObjectKeys{"name",  "tag",        "active",   "position", "rotation",
+                       "scale", "components", "children", "pick"};
+const Keys kInstanceKeys{"name",       "tag",      "active", "position",  "rotation", "scale",
+                         "components", "children", "prefab", "overrides", "pick"};
 
 // Where the entries being built were written: the scene file or a prefab file.
 struct Origin {
@@ -217,8 +218,9 @@ struct PendingRef {
 
 class Builder {
   public:
-    Builder(const Content& content, Scene& scene, std::string file)
-        : content_(content), scene_(scene), sceneOrigin_{std::move(file), nullptr, {}} {}
+    Builder(const Content& content, Scene& scene, std::string file, const Picker& pick)
+        : content_(content), scene_(scene), sceneOrigin_{std::move(file), nullptr, {}},
+          pick_(pick) {}
 
     void buildAll(const json& doc) {
         if (!doc.is_object())
@@ -479,9 +481,38 @@ class Builder {
         }
         if (entry.contains("children")) {
             if (!entry["children"].is_array()) fail(from, where, "children: expected a list");
-            for (const json& c : entry["children"])
-                buildRepeated(c, &o, from);
+            const std::optional<int> picked = pickOf(entry, from, where);
+            int number = 0;
+            for (const json& c : entry["children"]) {
+                ++number;
+                if (picked && number != *picked)
+                    buildShell(c, &o, from);
+                else
+                    buildRepeated(c, &o, from);
+            }
         }
+    }
+
+    // The child number a "pick" chooses, when the picker knows its key.
+    std::optional<int> pickOf(const json& entry, const Origin& from, const std::string& where) {
+        if (!entry.contains("pick")) return std::nullopt;
+        if (!entry["pick"].is_string()) fail(from, where, "pick: expected a key name");
+        return pick_ ? pick_(entry["pick"].get_ref<const std::string&>()) : std::nullopt;
+    }
+
+    // A child a pick passed over: only its own name, tag, active flag and place,
+    // without its prefab, components or children, so that nothing of it is read
+    // or built. References into it read empty.
+    void buildShell(const json& entry, Object* parent, const Origin& from) {
+        const std::string name = entryName(entry);
+        const std::string where = pathIn(from, parent, name);
+        if (!entry.is_object()) fail(from, where, "an object entry must be an object");
+        Object& o = create(name, parent, from, where);
+        json own = json::object();
+        for (const char* key : {"tag", "active", "position", "rotation", "scale"})
+            if (entry.contains(key)) own[key] = entry[key];
+        apply(o, own, from, false);
+        shells_.insert(&o);
     }
 
     // Children are counted when they are built.
@@ -546,19 +577,22 @@ class Builder {
 
     class PathResolver : public RefResolver {
       public:
-        PathResolver(Scene& scene, Object& from) : scene_(scene), from_(from) {}
+        PathResolver(Scene& scene, Object& from, const std::set<const Object*>& shells)
+            : scene_(scene), from_(from), shells_(shells) {}
         Object* resolve(const std::string& path) override {
-            Object* o = nullptr;
-            if (path == "." || path.starts_with("./") || path.starts_with("../")) {
-                o = &from_;
-                std::stringstream parts(path);
-                std::string part;
-                while (o && std::getline(parts, part, '/')) {
-                    if (part == "." || part.empty()) continue;
-                    o = part == ".." ? o->parent() : o->find(part);
-                }
-            } else {
-                o = scene_.find(path);
+            const bool relative = path == "." || path.starts_with("./") || path.starts_with("../");
+            Object* o = relative ? &from_ : nullptr;
+            std::string_view rest = path;
+            while (!rest.empty()) {
+                const std::size_t slash = rest.find('/');
+                const std::string_view part = rest.substr(0, slash);
+                rest = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
+                if (part == "." || part.empty()) continue;
+                Object* next = !o ? scene_.find(part) : part == ".." ? o->parent() : o->find(part);
+                // A path into a child that a pick passed over names nothing built.
+                if (!next && o && shells_.count(o)) return nullptr;
+                if (!next) throw FieldError("no object at path \"" + path + "\"");
+                o = next;
             }
             if (!o) throw FieldError("no object at path \"" + path + "\"");
             return o;
@@ -567,11 +601,12 @@ class Builder {
       private:
         Scene& scene_;
         Object& from_;
+        const std::set<const Object*>& shells_;
     };
 
     void resolveRefs() {
         for (PendingRef& r : refs_) {
-            PathResolver resolver(scene_, *r.object);
+            PathResolver resolver(scene_, *r.object, shells_);
             try {
                 r.field->load(*r.component, r.value, resolver);
             } catch (const FieldError& e) {
@@ -583,6 +618,7 @@ class Builder {
     const Content& content_;
     Scene& scene_;
     Origin sceneOrigin_;
+    const Picker& pick_;
     std::size_t data_ = 0; // dataSize of everything built so far
     std::vector<PendingRef> refs_;
     std::map<std::pair<Component*, const FieldInfo*>, std::size_t> refIndex_;
@@ -590,6 +626,8 @@ class Builder {
     std::map<std::string, const json*> used_;
     // The prefabs being built, outermost first: a prefab met again contains itself.
     std::vector<std::string> chain_;
+    // Children a pick passed over.
+    std::set<const Object*> shells_;
 };
 
 } // namespace
@@ -620,6 +658,13 @@ const json* Content::prefab(const std::string& name) const {
     return cached.doc.get();
 }
 
+Picker storePicker(const Store& store) {
+    return [&store](const std::string& key) -> std::optional<int> {
+        if (!store.hasKey(key)) return std::nullopt;
+        return store.getInt(key);
+    };
+}
+
 std::vector<std::string> Content::sceneList() const {
     auto file = dir_ / "scenes.json";
     json doc = parseJson(readFile(file), file.string());
@@ -633,25 +678,27 @@ std::vector<std::string> Content::sceneList() const {
     return names;
 }
 
-std::unique_ptr<Scene> Content::loadScene(const std::string& name) const {
+std::unique_ptr<Scene> Content::loadScene(const std::string& name, const Picker& pick) const {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         throw LoadError("bad scene name \"" + name + "\"");
     auto file = dir_ / "scenes" / (name + ".json");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw LoadError("no scene \"" + name + "\" (" + file.string() + ")");
-    return loadSceneFile(file, name);
+    return loadSceneFile(file, name, pick);
 }
 
 std::unique_ptr<Scene> Content::loadSceneFile(const std::filesystem::path& file,
-                                              const std::string& sceneName) const {
-    return loadSceneText(readFile(file), file.string(), sceneName);
+                                              const std::string& sceneName,
+                                              const Picker& pick) const {
+    return loadSceneText(readFile(file), file.string(), sceneName, pick);
 }
 
 std::unique_ptr<Scene> Content::loadSceneText(const std::string& text, const std::string& file,
-                                              const std::string& sceneName) const {
+                                              const std::string& sceneName,
+                                              const Picker& pick) const {
     auto scene = std::make_unique<Scene>(sceneName);
-    Builder builder(*this, *scene, file);
+    Builder builder(*this, *scene, file, pick);
     builder.buildAll(parseJson(text, file));
     return scene;
 }

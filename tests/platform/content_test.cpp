@@ -2,7 +2,9 @@
 #include "platform/ui/Ui.h"
 #include "support/Probe.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace furrow;
 using namespace furrow::test;
@@ -279,6 +281,74 @@ TEST_F(ContentTest, OversizedScenesStopAtTheirLimits) {
              "bad.json: A: copy 0: a text passes 64 MB once filled in"},
         });
     EXPECT_EQ(loadError(content, nested(64)), "");
+}
+
+// One level of many: only the picked child is built, the others stay as
+// empty, placed objects, and references into them read empty.
+TEST_F(ContentTest, APickBuildsOnlyTheChosenChild) {
+    const std::string text = R"({"objects": [
+        {"name": "Controller", "components": [{"type": "Probe",
+            "other": "Levels/Two/Tip", "list": ["Levels/One/Tip", "Levels/One", "Levels/Two"]}]},
+        {"name": "Levels", "pick": "level", "children": [
+            {"prefab": "cone", "name": "One", "tag": "First", "position": [5, 0, 0]},
+            {"prefab": "cone", "name": "Two", "active": false},
+            {"name": "Three", "prefab": "absent",
+             "components": [{"type": "Probe", "other": "Nowhere"}]}]}]})";
+    struct Case {
+        std::optional<int> picked;
+        std::vector<std::string> built; // the children that got their prefab
+    };
+    for (const Case& c : std::vector<Case>{{2, {"Two"}}, {0, {}}, {99, {}}}) {
+        SCOPED_TRACE(c.picked ? *c.picked : -1);
+        std::vector<std::string> asked;
+        auto scene = content.loadSceneText(text, "pick.json", "Pick",
+                                           [&](const std::string& key) -> std::optional<int> {
+                                               asked.push_back(key);
+                                               return c.picked;
+                                           });
+        EXPECT_EQ(asked, std::vector<std::string>{"level"});
+        const Object* levels = scene->find("Levels");
+        ASSERT_EQ(levels->childCount(), 3u);
+        for (const Object* level : levels->children()) {
+            const bool built = std::count(c.built.begin(), c.built.end(), level->name) > 0;
+            EXPECT_EQ(level->childCount(), built ? 1u : 0u) << level->name;
+            EXPECT_EQ(level->get<Probe>() != nullptr, built) << level->name;
+        }
+        const Object* one = scene->find("Levels/One");
+        EXPECT_EQ(one->tag, "First");
+        EXPECT_EQ(one->localPosition, Vec3(5, 0, 0));
+        EXPECT_FALSE(scene->find("Levels/Two")->activeSelf());
+        const Probe* p = scene->find("Controller")->get<Probe>();
+        EXPECT_EQ(p->other.get(), scene->find("Levels/Two/Tip"));
+        EXPECT_EQ(p->other.get() != nullptr, c.picked == 2);
+        ASSERT_EQ(p->list.size(), 3u);
+        EXPECT_FALSE(p->list[0]);
+        EXPECT_EQ(p->list[1].get(), one);
+        EXPECT_EQ(p->list[2].get(), scene->find("Levels/Two"));
+    }
+    auto errorWith = [&](const std::string& scene, const Picker& pick) -> std::string {
+        try {
+            content.loadSceneText(scene, "bad.json", "Bad", pick);
+        } catch (const LoadError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    // Without a picker, or with one that does not know the key, every child is
+    // built, and a bad one is an error as always.
+    const std::string absent = "bad.json: Levels/Three: prefab: no prefab \"absent\"";
+    EXPECT_TRUE(errorWith(text, {}).starts_with(absent));
+    EXPECT_TRUE(
+        errorWith(text, [](const std::string&) { return std::nullopt; }).starts_with(absent));
+    const Picker second = [](const std::string&) { return 2; };
+    // A path beside a passed-over child still has to exist.
+    EXPECT_EQ(errorWith(R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe", "other": "L/C/Tip"}]},
+        {"name": "L", "pick": "k", "children": [{"name": "B"}, {"name": "C"}]}]})",
+                        second),
+              "bad.json: A: Probe.other: no object at path \"L/C/Tip\"");
+    EXPECT_EQ(errorWith(R"({"objects": [{"name": "L", "pick": 1, "children": []}]})", second),
+              "bad.json: L: pick: expected a key name");
 }
 
 TEST_F(ContentTest, MissingSceneAndSceneList) {

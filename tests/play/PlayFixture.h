@@ -18,8 +18,10 @@ namespace furrow::test {
 struct Play {
     Content content{FURROW_SOURCE_CONTENT};
     std::unique_ptr<Store> store = openMemoryStore();
-    Engine engine{*store, [this](const std::string& name) { return content.loadScene(name); },
-                  content.sceneList()};
+    Engine engine{
+        *store,
+        [this](const std::string& name) { return content.loadScene(name, storePicker(*store)); },
+        content.sceneList()};
     UiSystem ui{engine};
     PhysicsWorld physics{engine};
     Navigation navigation{engine};

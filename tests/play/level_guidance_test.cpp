@@ -94,9 +94,10 @@ TEST(LevelGuidance, EveryDrivingLevelHasAnArrowAboveItsStartFacingItsGoal) {
 
 TEST(LevelGuidance, AnInstructionNamesOnlyWhatItsLevelHas) {
     Play play;
-    const GameManager& game = play.level(1);
-    ASSERT_EQ(game.message.size(), 23u);
     for (int level = 1; level <= 23; ++level) {
+        // Only the level in play is built.
+        const GameManager& game = play.level(level);
+        ASSERT_EQ(game.message.size(), 23u);
         const std::string text = lower(game.message[std::size_t(level - 1)]);
         SCOPED_TRACE("level " + std::to_string(level) + ": " + text);
         const Object& root = play.at("Levels/Level" + std::to_string(level));

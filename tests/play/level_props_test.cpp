@@ -99,16 +99,19 @@ TEST(LevelProps, LevelTenObstaclesGiveWayAfterTheFirstTouch) {
 
 TEST(LevelProps, FencesHedgesAndWallsOfEveryLevelAreSolid) {
     Play play;
-    play.level(1);
     int checked = 0;
-    forEachInTree(play.at("Levels"), [&](Object& o) {
-        const bool looksSolid = o.name.find("Fence") != std::string::npos ||
-                                o.name.find("Hedge") != std::string::npos ||
-                                o.name.find("Wall") != std::string::npos;
-        if (!looksSolid || !o.get<Model>()) return;
-        ++checked;
-        const Collider* c = o.get<Collider>();
-        EXPECT_TRUE(c && !c->isTrigger) << o.path();
-    });
+    for (int level = 1; level <= 23; ++level) {
+        // Only the level in play is built.
+        play.level(level);
+        forEachInTree(play.at("Levels/Level" + std::to_string(level)), [&](Object& o) {
+            const bool looksSolid = o.name.find("Fence") != std::string::npos ||
+                                    o.name.find("Hedge") != std::string::npos ||
+                                    o.name.find("Wall") != std::string::npos;
+            if (!looksSolid || !o.get<Model>()) return;
+            ++checked;
+            const Collider* c = o.get<Collider>();
+            EXPECT_TRUE(c && !c->isTrigger) << o.path();
+        });
+    }
     EXPECT_GT(checked, 20) << "the fences of the first levels and the field hedges and walls";
 }
