@@ -154,11 +154,9 @@ int GameSession::start() {
         }
     }
     content_ = std::make_unique<Content>(findContentDir(options_));
-    // Headless runs stay silent and skip making the clips.
-    if (window_) {
-        audio_.emplace(gameSounds());
-        audio_->openDevice();
-    }
+    // Headless runs stay silent and skip making the clips. The device opens
+    // once the first frame is shown.
+    if (window_) audio_.emplace(gameSounds());
     std::vector<std::string> list = content_->sceneList();
     if (list.empty()) throw LoadError("scenes.json lists no scene");
     engine_ = std::make_unique<Engine>(

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/host/Host.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -117,10 +118,14 @@ bool WindowedGame::frame() {
         }
     }
     window_.present();
-    if (frames_ == 1)
+    if (frames_ == 1) {
         logLine(LogLevel::info, "First frame (" + engine_.scene().name() + ") shown " +
                                     std::to_string(int(std::lround(1e3 * secondsSinceLaunch()))) +
                                     " ms after launch");
+        // Finding and opening the sound device can take a tenth of a second;
+        // the mixer keeps what the first frame started until it plays.
+        if (AudioSystem* audio = currentAudio()) audio->openDevice();
+    }
     if (stats_)
         stats_->end(frames_, engine_.time().fixedStepsThisFrame, renderer_->stats().drawCalls);
 
