@@ -154,9 +154,10 @@ int GameSession::start() {
         }
     }
     content_ = std::make_unique<Content>(findContentDir(options_));
-    // Headless runs stay silent and skip making the clips. The device opens
-    // once the first frame is shown.
-    if (window_) audio_.emplace(gameSounds());
+    // Headless runs stay silent and skip making the clips. The clips are
+    // made and the device opens once the first frame is shown, unless that
+    // frame plays a sound.
+    if (window_) audio_.emplace(&synthesiseGameSounds);
     std::vector<std::string> list = content_->sceneList();
     if (list.empty()) throw LoadError("scenes.json lists no scene");
     engine_ = std::make_unique<Engine>(

@@ -122,8 +122,8 @@ bool WindowedGame::frame() {
         logLine(LogLevel::info, "First frame (" + engine_.scene().name() + ") shown " +
                                     std::to_string(int(std::lround(1e3 * secondsSinceLaunch()))) +
                                     " ms after launch");
-        // Finding and opening the sound device can take a tenth of a second;
-        // the mixer keeps what the first frame started until it plays.
+        // Making the clips and finding the sound device can take a tenth of a
+        // second; the mixer keeps what the first frame started until it plays.
         if (AudioSystem* audio = currentAudio()) audio->openDevice();
     }
     if (stats_)

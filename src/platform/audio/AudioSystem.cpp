@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace furrow {
 
@@ -14,14 +15,26 @@ AudioSystem::AudioSystem(const std::vector<Clip>& clips) {
     applySwitches();
 }
 
+AudioSystem::AudioSystem(ClipMaker makeClips) : pending_(makeClips) {
+    applySwitches();
+}
+
 AudioSystem::~AudioSystem() = default;
 
+void AudioSystem::makeClips() {
+    if (!pending_) return;
+    for (Clip& clip : std::exchange(pending_, nullptr)())
+        mixer_.addClip(std::move(clip));
+}
+
 bool AudioSystem::openDevice() {
+    makeClips();
     if (!device_) device_ = std::make_unique<AudioDevice>(mixer_);
     return device_->isOpen();
 }
 
 VoiceId AudioSystem::play(std::string_view clip, float volume, bool loop, float pitch) {
+    makeClips();
     int index = mixer_.findClip(clip);
     if (index < 0) {
         if (std::find(unknown_.begin(), unknown_.end(), clip) == unknown_.end()) {

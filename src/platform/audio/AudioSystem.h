@@ -4,7 +4,7 @@
 // game-wide switches of platform/audio/AudioControl.h: the global pause and
 // the master volume.
 //
-//   AudioSystem audio(clips);   // nothing heard yet
+//   AudioSystem audio(clips);   // nothing heard yet (or a maker of clips)
 //   audio.openDevice();         // windowed play only; headless runs stay silent
 //   engine.addSystem(audio);    // before the first scene loads
 //
@@ -24,6 +24,10 @@ namespace furrow {
 class AudioSystem : public System {
   public:
     explicit AudioSystem(const std::vector<Clip>& clips);
+    // Makes the clips only when one is first played or the device opens, so
+    // that nothing waits for them before the first frame is shown.
+    using ClipMaker = std::vector<Clip> (*)();
+    explicit AudioSystem(ClipMaker makeClips);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -44,7 +48,9 @@ class AudioSystem : public System {
 
   private:
     void applySwitches();
+    void makeClips();
 
+    ClipMaker pending_ = nullptr; // clips still to make
     Mixer mixer_;
     std::unique_ptr<AudioDevice> device_; // after the mixer: closed before it goes
     std::vector<std::string> unknown_;    // clip names already reported

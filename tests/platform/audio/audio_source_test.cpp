@@ -66,6 +66,28 @@ TEST_F(AudioSourceTest, EveryClipOfTheGameIsThere) {
         EXPECT_GE(audio.mixer().findClip(name), 0) << name;
 }
 
+int clipsMade = 0;
+std::vector<Clip> oneTone() {
+    ++clipsMade;
+    return {{"tone", std::vector<float>(4800, 0.5f), true}};
+}
+
+// The game's clips are made once the first frame is shown, or sooner when a
+// sound is played first; a loop started before then is heard.
+TEST(AudioSystem, AClipMakerRunsOnceWhenTheFirstSoundPlays) {
+    clipsMade = 0;
+    AudioSystem audio(&oneTone);
+    EXPECT_EQ(clipsMade, 0);
+    EXPECT_EQ(audio.mixer().clipCount(), 0);
+    EXPECT_TRUE(audio.play("tone", 1.0f, true));
+    EXPECT_TRUE(audio.play("tone", 1.0f, false));
+    EXPECT_EQ(clipsMade, 1);
+    EXPECT_EQ(audio.mixer().clipCount(), 1);
+    std::vector<float> out(2 * 1000);
+    audio.mixer().mix(out.data(), 1000, 2);
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.1f);
+}
+
 TEST_F(AudioSourceTest, LoopsSoundWhileTheirObjectIsActiveAndEnabled) {
     Object& engineSound = withSource("Sound_eff", "engine_work", true, true);
     AudioSource& s = *engineSound.get<AudioSource>();
