@@ -7,8 +7,10 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/UserDirs.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/host/Host.h"
+#include "platform/render/ProgramCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/Events.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -72,6 +75,9 @@ WindowedGame::WindowedGame(const Options& options, Engine& engine, Window& windo
     drawing.smoothEdges = chosen.smoothEdges;
     drawing.shadowMapSize = chosen.shadowMapSize;
     drawing.quality = options.quality.value_or(chosen.quality);
+    // Shader programs linked by an earlier run load from the user's cache.
+    if (const std::filesystem::path cache = cacheHome(); !cache.empty())
+        gl::setProgramCacheDir(cache / "furrow" / "shaders");
     renderer_ = std::make_unique<Renderer>(engine, window.pixelSize(), drawing);
     renderer_->setUiSource(collectUiDrawList);
     pump_ = std::make_unique<EventPump>(window, engine.input());

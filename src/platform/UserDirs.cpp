@@ -43,6 +43,10 @@ fs::path configHome() {
     return underHome(absoluteEnv("XDG_CONFIG_HOME"), ".config");
 }
 
+fs::path cacheHome() {
+    return underHome(absoluteEnv("XDG_CACHE_HOME"), ".cache");
+}
+
 fs::path picturesDir() {
     if (fs::path env = absoluteEnv("XDG_PICTURES_DIR"); !env.empty()) return env;
     fs::path config = configHome();

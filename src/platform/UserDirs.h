@@ -11,6 +11,8 @@ std::filesystem::path homeDir();
 std::filesystem::path dataHome();
 // $XDG_CONFIG_HOME, else ~/.config: settings and gamepad mappings.
 std::filesystem::path configHome();
+// $XDG_CACHE_HOME, else ~/.cache: what can be made again, as shader binaries.
+std::filesystem::path cacheHome();
 // $XDG_PICTURES_DIR, else the desktop's user-dirs.dirs in the config folder.
 std::filesystem::path picturesDir();
 

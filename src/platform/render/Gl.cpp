@@ -1,6 +1,7 @@
 #include "platform/render/Gl.h"
 
 #include "platform/host/Host.h"
+#include "platform/render/ProgramCache.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -60,11 +61,15 @@ namespace {
 // platform's, which in the browser brings the precisions too.
 constexpr std::string_view kDesktopVersion = "#version 330 core\n";
 
-GLuint compile(const char* name, GLenum stage, const char* source) {
-    GLuint shader = glCreateShader(stage);
+std::string platformSource(const char* source) {
     std::string text = source;
     if (text.starts_with(kDesktopVersion))
         text.replace(0, kDesktopVersion.size(), host::shaderHeader());
+    return text;
+}
+
+GLuint compile(const char* name, GLenum stage, const std::string& text) {
+    GLuint shader = glCreateShader(stage);
     const char* lines = text.c_str();
     glShaderSource(shader, 1, &lines, nullptr);
     glCompileShader(shader);
@@ -86,10 +91,21 @@ GLuint compile(const char* name, GLenum stage, const char* source) {
 } // namespace
 
 Program::Program(const char* name, const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
+    const std::string vertex = platformSource(vertexSource);
+    const std::string fragment = platformSource(fragmentSource);
+    const ProgramCache cache(name, vertex, fragment);
+    if (cache.active()) {
+        Name<deleteProgram> kept(glCreateProgram());
+        if (cache.load(kept.id())) {
+            program_ = std::move(kept);
+            fromCache_ = true;
+            return;
+        }
+    }
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertex);
     GLuint fs = 0;
     try {
-        fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+        fs = compile(name, GL_FRAGMENT_SHADER, fragment);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -97,6 +113,7 @@ Program::Program(const char* name, const char* vertexSource, const char* fragmen
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    cache.prepare(program);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -110,6 +127,7 @@ Program::Program(const char* name, const char* vertexSource, const char* fragmen
         glDeleteProgram(program);
         throw std::runtime_error(std::string("shader ") + name + " (link): " + log.data());
     }
+    cache.store(program);
     program_ = Name<deleteProgram>(program);
 }
 

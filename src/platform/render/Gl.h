@@ -62,6 +62,8 @@ class Program {
     Program(const char* name, const char* vertexSource, const char* fragmentSource);
 
     void use() const { glUseProgram(program_.id()); }
+    // Whether it came from the binaries kept by an earlier run.
+    bool fromCache() const { return fromCache_; }
     GLint uniform(const char* name);
 
     void set(const char* name, float v) { glUniform1f(uniform(name), v); }
@@ -73,6 +75,7 @@ class Program {
 
   private:
     Name<deleteProgram> program_;
+    bool fromCache_ = false;
     std::map<std::string, GLint, std::less<>> uniforms_;
 };
 
