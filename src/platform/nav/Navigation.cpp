@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <queue>
-#include <unordered_map>
+#include <vector>
 
 namespace furrow {
 
@@ -159,6 +160,17 @@ struct Navigation::Grid {
         return w;
     }
     bool clear(int start, Vec3 a, Vec3 b) const { return walk(start, a, b).reached >= 1.0f; }
+
+    // What a path search knows of each cell, kept between searches: a cell
+    // counts as unseen unless its mark is the current search's.
+    struct Node {
+        float cost = 0.0f;
+        int parent = -1;
+        bool done = false;
+    };
+    mutable std::vector<Node> nodes;
+    mutable std::vector<std::uint32_t> seenIn;
+    mutable std::uint32_t search = 0;
 };
 
 Navigation::Navigation(Engine& engine, Settings settings) : engine_(engine), settings_(settings) {
@@ -330,6 +342,13 @@ NavLocation Navigation::locate(Vec3 p, Vec3 halfExtents, int areaMask) const {
         for (int x = x0; x <= x1; ++x) {
             const int i = g.index(x, z);
             if (!g.isOpen(i) || std::abs(g.height[std::size_t(i)] - p.y) > halfExtents.y) continue;
+            // The whole cell is no nearer than the best so far: its closest
+            // point, which lies inside it, cannot be either.
+            const Vec3 c = g.centre(i);
+            const float h = g.cell * 0.5f;
+            const Vec3 bound(std::clamp(p.x, c.x - h, c.x + h), c.y,
+                             std::clamp(p.z, c.z - h, c.z + h));
+            if (glm::distance(bound, p) >= best) continue;
             const Vec3 q = g.closestIn(i, p);
             const float d = glm::distance(q, p);
             if (d < best) {
@@ -356,12 +375,25 @@ std::vector<Vec3> Navigation::path(const NavLocation& from, const NavLocation& t
     const int start = int(from.cell) - 1, goal = int(to.cell) - 1;
 
     // A* over the open cells, eight ways, never cutting a closed corner.
-    struct Node {
-        float cost = 0.0f;
-        int parent = -1;
-        bool done = false;
+    using Node = Grid::Node;
+    if (g.nodes.empty()) {
+        g.nodes.resize(g.open.size());
+        g.seenIn.assign(g.open.size(), 0);
+    }
+    if (++g.search == 0) {
+        std::fill(g.seenIn.begin(), g.seenIn.end(), 0);
+        g.search = 1;
+    }
+    std::size_t seen = 0;
+    // The cell's node, made fresh the first time this search meets it.
+    auto meet = [&](int i) -> std::pair<Node&, bool> {
+        Node& n = g.nodes[std::size_t(i)];
+        if (g.seenIn[std::size_t(i)] == g.search) return {n, false};
+        g.seenIn[std::size_t(i)] = g.search;
+        n = Node{};
+        ++seen;
+        return {n, true};
     };
-    std::unordered_map<int, Node> nodes;
     using Entry = std::pair<float, int>; // estimate, cell
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     const Vec3 goalCentre = g.centre(goal);
@@ -369,14 +401,14 @@ std::vector<Vec3> Navigation::path(const NavLocation& from, const NavLocation& t
         const Vec3 d = glm::abs(g.centre(i) - goalCentre);
         return std::max(d.x, d.z) + (std::sqrt(2.0f) - 1.0f) * std::min(d.x, d.z);
     };
-    nodes[start] = Node{};
+    meet(start);
     open.push({estimate(start), start});
     int nearest = start;
     float nearestLeft = estimate(start);
-    while (!open.empty() && nodes.size() < kMaxSearch) {
+    while (!open.empty() && seen < kMaxSearch) {
         const int i = open.top().second;
         open.pop();
-        Node& node = nodes[i];
+        Node& node = g.nodes[std::size_t(i)];
         if (node.done) continue;
         node.done = true;
         const float left = estimate(i);
@@ -397,16 +429,16 @@ std::vector<Vec3> Navigation::path(const NavLocation& from, const NavLocation& t
                      !g.canStep(i, g.index(x + dx, z)) || !g.canStep(i, g.index(x, z + dz))))
                     continue;
                 const float step = (dx != 0 && dz != 0 ? std::sqrt(2.0f) : 1.0f) * g.cell;
-                auto [it, added] = nodes.try_emplace(j);
-                if (it->second.done || (!added && it->second.cost <= cost + step)) continue;
-                it->second.cost = cost + step;
-                it->second.parent = i;
+                auto [next, added] = meet(j);
+                if (next.done || (!added && next.cost <= cost + step)) continue;
+                next.cost = cost + step;
+                next.parent = i;
                 open.push({cost + step + estimate(j), j});
             }
     }
 
     std::vector<int> cells;
-    for (int i = nearest; i != -1; i = nodes[i].parent)
+    for (int i = nearest; i != -1; i = g.nodes[std::size_t(i)].parent)
         cells.push_back(i);
     std::reverse(cells.begin(), cells.end());
     // A partial path ends at the reachable point nearest the goal.
