@@ -175,6 +175,7 @@ float ClipPlayer::speed(std::string_view clip) const {
 
 void ClipPlayer::awake() {
     parts_.clear();
+    trackParts_.clear();
     layers_.clear();
     for (const MotionClip& c : clips)
         for (const ClipTrack& t : c.tracks)
@@ -202,16 +203,28 @@ void ClipPlayer::lateUpdate() {
     pose();
 }
 
+const std::vector<int>& ClipPlayer::partsOf(std::size_t clip) const {
+    if (trackParts_.size() != clips.size()) trackParts_.assign(clips.size(), {});
+    std::vector<int>& parts = trackParts_[clip];
+    const std::vector<ClipTrack>& tracks = clips[clip].tracks;
+    if (parts.size() != tracks.size()) {
+        parts.clear();
+        for (const ClipTrack& t : tracks)
+            parts.push_back(parts_.find(t.target.get()));
+    }
+    return parts;
+}
+
 void ClipPlayer::pose() const {
-    struct Offset {
-        Vec3 rotation{0.0f}, position{0.0f}, scale{0.0f};
-    };
-    std::vector<Offset> offsets(parts_.size());
+    std::vector<Offset>& offsets = offsets_;
+    offsets.assign(parts_.size(), Offset{});
     for (const Layer& l : layers_) {
         const MotionClip& c = clips[static_cast<std::size_t>(l.clip)];
+        const std::vector<int>& parts = partsOf(static_cast<std::size_t>(l.clip));
         float u = l.time / c.length;
-        for (const ClipTrack& t : c.tracks) {
-            int i = parts_.find(t.target.get());
+        for (std::size_t k = 0; k < c.tracks.size(); ++k) {
+            const ClipTrack& t = c.tracks[k];
+            const int i = parts[k];
             if (i < 0) continue;
             float s =
                 c.loop ? std::sin(kTwoPi * (t.frequency * u + t.phase)) : u * u * (3.0f - 2.0f * u);

@@ -83,12 +83,21 @@ class ClipPlayer : public Component {
         float rate = 0.0f;   // weight per second; 0 = at once
     };
 
+    struct Offset {
+        Vec3 rotation{0.0f}, position{0.0f}, scale{0.0f};
+    };
+
     int find(std::string_view clip) const;
     void warn(std::string_view clip) const;
     void pose() const;
+    const std::vector<int>& partsOf(std::size_t clip) const;
 
     PartSet parts_;
     std::vector<Layer> layers_;
+    // The part each track of each clip moves (-1: none), found once rather
+    // than every frame, and the offsets of one pose.
+    mutable std::vector<std::vector<int>> trackParts_;
+    mutable std::vector<Offset> offsets_;
     mutable std::vector<std::string> warned_;
 };
 
