@@ -337,26 +337,40 @@ NavLocation Navigation::locate(Vec3 p, Vec3 halfExtents, int areaMask) const {
     const int x1 = std::min(g.column(p.x + halfExtents.x), g.nx - 1);
     const int z0 = std::max(g.row(p.z - halfExtents.z), 0);
     const int z1 = std::min(g.row(p.z + halfExtents.z), g.nz - 1);
+    if (x0 > x1 || z0 > z1) return at;
+    // The nearest point of the nearest cell; of cells equally near, the
+    // first in row order, whatever order they are looked at in.
+    const float h = g.cell * 0.5f;
     float best = std::numeric_limits<float>::max();
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-            const int i = g.index(x, z);
-            if (!g.isOpen(i) || std::abs(g.height[std::size_t(i)] - p.y) > halfExtents.y) continue;
-            // The whole cell is no nearer than the best so far: its closest
-            // point, which lies inside it, cannot be either.
-            const Vec3 c = g.centre(i);
-            const float h = g.cell * 0.5f;
-            const Vec3 bound(std::clamp(p.x, c.x - h, c.x + h), c.y,
-                             std::clamp(p.z, c.z - h, c.z + h));
-            if (glm::distance(bound, p) >= best) continue;
-            const Vec3 q = g.closestIn(i, p);
-            const float d = glm::distance(q, p);
-            if (d < best) {
-                best = d;
-                at.cell = std::uint32_t(i) + 1;
-                at.point = q;
-            }
+    int bestCell = -1;
+    auto consider = [&](int i) {
+        if (!g.isOpen(i) || std::abs(g.height[std::size_t(i)] - p.y) > halfExtents.y) return;
+        // The closest point lies inside the cell, so no nearer than this.
+        const Vec3 c = g.centre(i);
+        const Vec3 bound(std::clamp(p.x, c.x - h, c.x + h), c.y, std::clamp(p.z, c.z - h, c.z + h));
+        if (glm::distance(bound, p) > best) return;
+        const Vec3 q = g.closestIn(i, p);
+        const float d = glm::distance(q, p);
+        if (d < best || (d == best && i < bestCell)) {
+            best = d;
+            bestCell = i;
+            at.point = q;
         }
+    };
+    // The cells around the point first: once one is near, most rows can be
+    // passed over whole.
+    const int px = std::clamp(g.column(p.x), x0, x1), pz = std::clamp(g.row(p.z), z0, z1);
+    for (int z = std::max(pz - 1, z0); z <= std::min(pz + 1, z1); ++z)
+        for (int x = std::max(px - 1, x0); x <= std::min(px + 1, x1); ++x)
+            consider(g.index(x, z));
+    for (int z = z0; z <= z1; ++z) {
+        const float cz = g.z0 + (float(z) + 0.5f) * g.cell;
+        const float dz = std::clamp(p.z, cz - h, cz + h) - p.z;
+        if (std::sqrt(dz * dz) > best) continue;
+        for (int x = x0; x <= x1; ++x)
+            consider(g.index(x, z));
+    }
+    if (bestCell >= 0) at.cell = std::uint32_t(bestCell) + 1;
     return at;
 }
 
