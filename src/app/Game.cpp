@@ -74,8 +74,15 @@ void applySettings(Engine& engine, SettingsFile& settings) {
     for (const std::string& problem : settings.problems())
         logLine(LogLevel::warning, "Settings: " + problem);
     engine.setSettings(settings);
-    for (const auto& [action, keys] : settings.values.bindings)
+    for (auto& [action, keys] : settings.values.bindings) {
+        std::erase_if(keys, [&](const std::string& key) {
+            if (Input::isKeyName(key)) return false;
+            logLine(LogLevel::warning, "Settings: bindings." + action + " names no key \"" + key +
+                                           "\"; it is left out");
+            return true;
+        });
         engine.input().bind(action, keys);
+    }
     Store& store = engine.store();
     if (!settings.hasVolume() && store.hasKey(keys::Volume)) {
         settings.values.masterVolume = std::clamp(store.getInt(keys::Volume), 0, 100);
@@ -84,6 +91,7 @@ void applySettings(Engine& engine, SettingsFile& settings) {
             logLine(LogLevel::warning, "Settings could not be saved: " + error);
     }
     setMasterVolume(float(settings.values.masterVolume) / 100.0f);
+    setEffectsVolume(float(settings.values.effectsVolume) / 100.0f);
 }
 
 // One game: window, store, content, sound, the engine with its systems, and

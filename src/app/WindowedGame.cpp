@@ -70,16 +70,12 @@ WindowedGame::WindowedGame(const Options& options, Engine& engine, Window& windo
       frameLimit_(options.screenshotPath && !options.frames && !options.scriptPath
                       ? std::optional<long long>(1)
                       : options.frames) {
-    const Settings& chosen = engine.settings().values;
-    RenderSettings drawing;
-    drawing.smoothEdges = chosen.smoothEdges;
-    drawing.shadowMapSize = chosen.shadowMapSize;
-    drawing.quality = options.quality.value_or(chosen.quality);
     // Shader programs linked by an earlier run load from the user's cache.
     if (const std::filesystem::path cache = cacheHome(); !cache.empty())
         gl::setProgramCacheDir(cache / "furrow" / "shaders");
-    renderer_ = std::make_unique<Renderer>(engine, window.pixelSize(), drawing);
-    renderer_->setUiSource(collectUiDrawList);
+    followed_ = engine.settings().values;
+    maxFps_ = options.maxFps;
+    makeRenderer(options.quality.value_or(followed_.quality));
     pump_ = std::make_unique<EventPump>(window, engine.input());
     toast_ = &addToast(engine);
     window.onFocusChanged = [&engine](bool focused) { focusChanged(engine, focused); };
@@ -88,6 +84,52 @@ WindowedGame::WindowedGame(const Options& options, Engine& engine, Window& windo
 
 WindowedGame::~WindowedGame() {
     window_.onFocusChanged = nullptr;
+}
+
+void WindowedGame::makeRenderer(RenderQuality quality) {
+    const bool overlay = renderer_ && renderer_->overlay();
+    renderer_.reset(); // one renderer draws at a time
+    RenderSettings drawing;
+    drawing.smoothEdges = followed_.smoothEdges;
+    drawing.shadowMapSize = followed_.shadowMapSize;
+    drawing.quality = quality;
+    renderer_ = std::make_unique<Renderer>(engine_, window_.pixelSize(), drawing);
+    renderer_->setUiSource(collectUiDrawList);
+    renderer_->setOverlay(overlay);
+}
+
+void WindowedGame::followSettings(const WindowRequests& requests) {
+    SettingsFile& file = engine_.settings();
+    Settings& wanted = file.values;
+    bool changed = false;
+    if (requests.toggleFullscreen) {
+        wanted.fullscreen = !window_.fullscreen();
+        changed = true;
+    }
+    // A window sized by hand keeps that size next time.
+    if (requests.resized && !window_.fullscreen() && !wanted.fullscreen) {
+        const Vec2 size = window_.size();
+        if (int(size.x) != wanted.width || int(size.y) != wanted.height) {
+            wanted.width = followed_.width = int(size.x);
+            wanted.height = followed_.height = int(size.y);
+            changed = true;
+        }
+    }
+    if (changed) {
+        std::string error;
+        if (!file.save(error)) logLine(LogLevel::warning, "Settings could not be saved: " + error);
+    }
+    if (wanted.fullscreen != followed_.fullscreen || requests.toggleFullscreen)
+        window_.setFullscreen(wanted.fullscreen);
+    if (wanted.width != followed_.width || wanted.height != followed_.height)
+        window_.setSize(wanted.width, wanted.height);
+    if (wanted.vsync != followed_.vsync) window_.setVsync(wanted.vsync);
+    if (wanted.maxFps != followed_.maxFps) maxFps_ = wanted.maxFps;
+    const bool redraw = wanted.quality != followed_.quality ||
+                        wanted.shadowMapSize != followed_.shadowMapSize ||
+                        wanted.smoothEdges != followed_.smoothEdges;
+    followed_ = wanted;
+    if (redraw) makeRenderer(wanted.quality);
 }
 
 bool WindowedGame::frame() {
@@ -102,7 +144,7 @@ bool WindowedGame::frame() {
         engine_.quit(0);
         return false;
     }
-    if (requests.toggleFullscreen) window_.toggleFullscreen();
+    followSettings(requests);
     if (requests.toggleOverlay) renderer_->setOverlay(!renderer_->overlay());
     const bool finalShot =
         options_.screenshotPath && (shootNow_ || (frameLimit_ && frames_ + 1 == *frameLimit_));
@@ -136,9 +178,9 @@ bool WindowedGame::frame() {
         stats_->end(frames_, engine_.time().fixedStepsThisFrame, renderer_->stats().drawCalls);
 
     // The browser paces frames itself and a wait there would stall the page.
-    if (!fixedFrames_ && options_.maxFps > 0 && host::mayWaitBetweenFrames()) {
+    if (!fixedFrames_ && maxFps_ > 0 && host::mayWaitBetweenFrames()) {
         const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double>(1.0 / options_.maxFps));
+                                     std::chrono::duration<double>(1.0 / maxFps_));
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
         if (left.count() > 0) SDL_Delay(Uint32(left.count()));
     }

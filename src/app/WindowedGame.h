@@ -3,6 +3,7 @@
 // the measured frame time (or the fixed one for scripts and screenshots).
 
 #include "app/CommandLine.h"
+#include "platform/Settings.h"
 
 #include <chrono>
 #include <memory>
@@ -16,6 +17,7 @@ class FrameStats;
 class Renderer;
 class Toast;
 class Window;
+struct WindowRequests;
 
 class WindowedGame {
   public:
@@ -38,6 +40,10 @@ class WindowedGame {
   private:
     using Clock = std::chrono::steady_clock;
 
+    void makeRenderer(RenderQuality quality);
+    // The window and the drawing take what the settings screen changed.
+    void followSettings(const WindowRequests& requests);
+
     const Options& options_;
     Engine& engine_;
     Window& window_;
@@ -45,6 +51,9 @@ class WindowedGame {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<EventPump> pump_;
     Toast* toast_ = nullptr;
+    // The settings as the window and the drawing last took them.
+    Settings followed_;
+    int maxFps_;
     // Scripts and screenshots replay exactly: the fixed frame time, no pacing.
     const bool fixedFrames_;
     // A screenshot alone shows the first frame; after a script, its last one.

@@ -11,10 +11,6 @@ namespace furrow {
 
 namespace {
 
-bool isPadKey(const std::string& key) {
-    return key.rfind("pad_", 0) == 0;
-}
-
 // How a label names a key: arrows as arrows, "pad_y" as "Y", letters in capitals.
 std::string displayName(const std::string& key) {
     static const std::pair<const char*, const char*> named[] = {

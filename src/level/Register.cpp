@@ -8,7 +8,6 @@
 #include "level/ShowTogether.h"
 #include "level/Speedometer.h"
 #include "level/VehicleVoice.h"
-#include "level/VolumeSetting.h"
 #include "level/WinSummary.h"
 #include "platform/Registry.h"
 
@@ -23,7 +22,6 @@ void registerLevelClasses(Registry& r) {
     r.add<ShowTogether>("ShowTogether");
     r.add<Speedometer>("Speedometer");
     r.add<VehicleVoice>("VehicleVoice");
-    r.add<VolumeSetting>("VolumeSetting");
     r.add<WinSummary>("WinSummary");
 }
 

@@ -168,6 +168,12 @@ void Menu::Menu_fuction(std::string name) {
     } else if (name == "Exit") {
         setActive(menu, false);
         setActive(exit, true);
+    } else if (name == "Settings") {
+        setActive(menu, false);
+        setActive(Setting, true);
+    } else if (name == "SettingOff") {
+        setActive(Setting, false);
+        setActive(menu, true);
     } else if (name == "Yes") {
         Engine& engine = Engine::current();
         engine.store().flush();
@@ -291,6 +297,7 @@ void Menu::describe(ClassBuilder<Menu>& c) {
         .field("Loading", &Menu::Loading)
         .field("garage", &Menu::garage)
         .field("exit", &Menu::exit)
+        .field("Setting", &Menu::Setting)
         .field("On", &Menu::On)
         .field("Off", &Menu::Off)
         .field("VehicleBuyPanel", &Menu::VehicleBuyPanel)

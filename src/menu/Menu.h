@@ -25,6 +25,7 @@ class Menu : public Component {
     Handle<Object> Loading;           // loading screen
     Handle<Object> garage;            // the garage stage behind the vehicle selection
     Handle<Object> exit;              // exit confirmation
+    Handle<Object> Setting;           // the settings screen
     Handle<Object> On;                // sound button with an image, shown while sound is paused
     Handle<Object> Off;               // sound button with an image, shown while sound plays
     Handle<Object> VehicleBuyPanel;   // purchase confirmation

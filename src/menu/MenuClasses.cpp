@@ -1,6 +1,7 @@
 #include "menu/MenuClasses.h"
 
 #include "menu/AdsLoad.h"
+#include "menu/ControlsScreen.h"
 #include "menu/HouseAds.h"
 #include "menu/KeyShortcut.h"
 #include "menu/LevelCompleteAds.h"
@@ -12,6 +13,7 @@
 #include "menu/MoveCamera.h"
 #include "menu/Panel_ad.h"
 #include "menu/Rotation.h"
+#include "menu/SettingsScreen.h"
 #include "platform/Registry.h"
 
 namespace furrow {
@@ -29,6 +31,8 @@ void registerMenuClasses(Registry& registry) {
     registry.add<LockedLook>("LockedLook");
     registry.add<KeyShortcut>("KeyShortcut");
     registry.add<HouseAds>("HouseAds");
+    registry.add<SettingsScreen>("SettingsScreen");
+    registry.add<ControlsScreen>("ControlsScreen");
 }
 
 } // namespace furrow

@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace furrow {
@@ -24,16 +25,61 @@ const std::map<std::string, std::vector<std::string>>& defaultBindings() {
         {actions::Throttle, {"up", "w"}},    {actions::Brake, {"down", "s"}},
         {actions::SteerLeft, {"left", "a"}}, {actions::SteerRight, {"right", "d"}},
         {actions::Handbrake, {"space"}},     {actions::Recover, {"r", "pad_y"}},
-        {actions::Camera, {"c", "pad_x"}},   {actions::Screenshot, {"f12"}},
-        {actions::Fullscreen, {"f11"}},      {actions::FrameTimes, {"f3"}},
+        {actions::Camera, {"c", "pad_x"}},   {actions::Pause, {"escape", "pad_start"}},
+        {actions::Screenshot, {"f12"}},      {actions::Fullscreen, {"f11"}},
+        {actions::FrameTimes, {"f3"}},
     };
     return table;
 }
 
 Input::Input() : bindings_(defaultBindings()) {}
 
+bool isPadKey(std::string_view key) {
+    return key.starts_with("pad_");
+}
+
+namespace {
+KeyLabeler g_labeler = nullptr;
+} // namespace
+
+void setKeyLabeler(KeyLabeler labeler) {
+    g_labeler = labeler;
+}
+
+std::string keyLabel(const std::string& key) {
+    if (isPadKey(key) && key.size() > 4) {
+        std::string out = "Pad " + key.substr(4);
+        out[4] = char(std::toupper(static_cast<unsigned char>(out[4])));
+        return out;
+    }
+    if (g_labeler)
+        if (std::string named = g_labeler(key); !named.empty()) return named;
+    if (key.empty()) return key;
+    std::string out = key;
+    out[0] = char(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
 void Input::bind(const std::string& action, std::vector<std::string> keys) {
     bindings_[action] = std::move(keys);
+}
+
+void Input::rebind(const std::string& action, const std::string& key) {
+    const bool pad = isPadKey(key);
+    std::vector<std::string>& mine = bindings_[action];
+    std::vector<std::string> old;
+    std::erase_if(mine, [&](const std::string& k) {
+        if (isPadKey(k) != pad) return false;
+        if (k != key) old.push_back(k);
+        return true;
+    });
+    mine.push_back(key);
+    for (auto& [other, keys] : bindings_) {
+        if (other == action || std::erase(keys, key) == 0) continue;
+        if (std::none_of(keys.begin(), keys.end(),
+                         [&](const std::string& k) { return isPadKey(k) == pad; }))
+            keys.insert(keys.end(), old.begin(), old.end());
+    }
 }
 
 const std::vector<std::string>& Input::boundKeys(const std::string& action) const {
@@ -92,6 +138,13 @@ bool Input::isKeyName(std::string_view name) {
         return n;
     }();
     return names.contains(name);
+}
+
+std::vector<std::string> Input::keysPressed() const {
+    std::vector<std::string> out;
+    for (const auto& [key, down] : pressed_)
+        if (down) out.push_back(key);
+    return out;
 }
 
 bool Input::key(const std::string& key) const {

@@ -49,6 +49,7 @@ inline const std::string SteerRight = "steer_right";
 inline const std::string Handbrake = "handbrake";
 inline const std::string Recover = "recover";
 inline const std::string Camera = "camera";
+inline const std::string Pause = "pause";
 inline const std::string Screenshot = "screenshot";
 inline const std::string Fullscreen = "fullscreen";
 inline const std::string FrameTimes = "frame_times";
@@ -56,6 +57,18 @@ inline const std::string FrameTimes = "frame_times";
 
 // Every action with the keys it has before the player changes anything.
 const std::map<std::string, std::vector<std::string>>& defaultBindings();
+
+// Whether a key name is a gamepad button ("pad_a") rather than a key.
+bool isPadKey(std::string_view key);
+
+// The name of a key as the player's keyboard shows it: the key we call
+// "w" is "Z" on a French keyboard. The window layer names keys by the
+// layout in use; without it (tests, headless runs) keys have a fixed
+// English name. Gamepad buttons are named by the button ("Pad A").
+std::string keyLabel(const std::string& key);
+using KeyLabeler = std::string (*)(const std::string& key);
+// The window layer's naming; it returns "" for a key it cannot name.
+void setKeyLabeler(KeyLabeler labeler);
 
 class Input {
   public:
@@ -74,9 +87,19 @@ class Input {
     // "z", the arrows, "space", "escape", "enter", "tab", "backspace",
     // "shift", "ctrl" and "alt", and the gamepad buttons "pad_a", "pad_dpup", ...
     static bool isKeyName(std::string_view name);
+    // Every key that went down this frame.
+    std::vector<std::string> keysPressed() const;
+    // While set, the UI leaves the keys alone: a screen waits for a key to
+    // bind, and Escape or an arrow key is that key, not a move of the focus.
+    bool keysTaken = false;
 
     // Actions (above) through the keys bound to them.
     void bind(const std::string& action, std::vector<std::string> keys);
+    // Makes key the action's one key of its kind (keyboard or gamepad),
+    // keeping its keys of the other kind. So that no key does two things,
+    // an action that had the key loses it and, left with no key of that
+    // kind, takes the keys the first action had: the two swap.
+    void rebind(const std::string& action, const std::string& key);
     const std::vector<std::string>& boundKeys(const std::string& action) const;
     const std::map<std::string, std::vector<std::string>>& bindings() const { return bindings_; }
     bool action(const std::string& action) const;        // any of its keys held

@@ -3,6 +3,7 @@
 #include "platform/UserDirs.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -24,7 +25,8 @@ class Reader {
         auto s = root_.find(section);
         if (s == root_.end()) return nullptr;
         if (!s->is_object()) {
-            problem(std::string(section) + " is not a group of settings");
+            if (badSections_.insert(section).second)
+                problem(std::string(section) + " is not a group of settings");
             return nullptr;
         }
         auto v = s->find(key);
@@ -90,6 +92,7 @@ class Reader {
 
     const json& root_;
     std::vector<std::string>& problems_;
+    std::set<std::string> badSections_; // each reported once
 };
 
 } // namespace
@@ -119,6 +122,7 @@ SettingsFile::SettingsFile(fs::path path) : path_(std::move(path)) {
     r.flag("window", "vsync", v.vsync);
     r.number("window", "maxFps", 0, 1000, v.maxFps);
     hasVolume_ = r.number("sound", "master", 0, 100, v.masterVolume);
+    r.number("sound", "effects", 0, 100, v.effectsVolume);
     std::string quality = renderQualityName(v.quality);
     r.text("graphics", "quality", quality);
     if (!renderQualityFromName(quality, v.quality))
@@ -126,6 +130,7 @@ SettingsFile::SettingsFile(fs::path path) : path_(std::move(path)) {
             "graphics.quality should be low, medium, high or auto; the default is used");
     r.number("graphics", "shadowMapSize", 0, 8192, v.shadowMapSize);
     r.flag("graphics", "smoothEdges", v.smoothEdges);
+    r.number("general", "uiScale", kSmallestUiScale, 100, v.uiScale);
     r.text("general", "language", v.language);
     r.bindings(v.bindings);
 }
@@ -145,12 +150,16 @@ bool SettingsFile::save(std::string& error) {
     window["fullscreen"] = v.fullscreen;
     window["vsync"] = v.vsync;
     window["maxFps"] = v.maxFps;
-    section("sound")["master"] = v.masterVolume;
+    json& sound = section("sound");
+    sound["master"] = v.masterVolume;
+    sound["effects"] = v.effectsVolume;
     json& graphics = section("graphics");
     graphics["quality"] = renderQualityName(v.quality);
     graphics["shadowMapSize"] = v.shadowMapSize;
     graphics["smoothEdges"] = v.smoothEdges;
-    section("general")["language"] = v.language;
+    json& general = section("general");
+    general["uiScale"] = v.uiScale;
+    general["language"] = v.language;
     json& bindings = section("bindings");
     for (const auto& [action, keys] : v.bindings)
         bindings[action] = keys;

@@ -16,6 +16,10 @@
 
 namespace furrow {
 
+// The screens are laid out to fill the narrowest window they meet, so the
+// interface can be made smaller but never larger than that.
+inline constexpr int kSmallestUiScale = 50;
+
 struct Settings {
     // The window.
     int width = 1280;
@@ -25,10 +29,14 @@ struct Settings {
     int maxFps = 60; // 0 = no cap
     // Sound, in percent.
     int masterVolume = 100;
+    int effectsVolume = 100; // one-shot sounds, under the master volume
     // Drawing.
     RenderQuality quality = RenderQuality::Automatic;
     int shadowMapSize = 0; // texels along a side; 0 = as the quality says
     bool smoothEdges = true;
+    // The size of the screens' controls, in percent of the size that fills
+    // the window.
+    int uiScale = 100;
     // The language of the texts; empty follows the system's.
     std::string language;
     // Actions whose keys the player changed (the rest keep their defaults).

@@ -167,6 +167,29 @@ TEST(Mixer, MasterVolumeScalesTheMix) {
     EXPECT_EQ(soft.back(), 0.0f);
 }
 
+TEST(Mixer, EffectsVolumeScalesOneShotsAndLeavesLoops) {
+    Clip clip = ramp(5000, 0.0001f);
+    Mixer full;
+    Mixer quiet;
+    quiet.setEffectsVolume(0.25f);
+    EXPECT_FLOAT_EQ(quiet.effectsVolume(), 0.25f);
+    for (Mixer* m : {&full, &quiet})
+        m->play(clip, 0.8f, true);
+    // A loop alone sounds the same under any effects volume.
+    std::vector<float> loud = run(full, 2000);
+    std::vector<float> soft = run(quiet, 2000);
+    for (int f = 1000; f < 2000; ++f)
+        ASSERT_NEAR(soft[f], loud[f], 1e-6f) << f;
+    // A one-shot on top adds a quarter as much.
+    Clip shot = flat(3000, 0.2f);
+    for (Mixer* m : {&full, &quiet})
+        m->play(shot, 1.0f);
+    loud = run(full, 2000);
+    soft = run(quiet, 2000);
+    for (int f = 1000; f < 2000; ++f)
+        ASSERT_NEAR(loud[f] - soft[f], 0.75f * 0.2f, 1e-4f) << f;
+}
+
 TEST(Mixer, ManyLoudVoicesStayWithinFullScale) {
     for (float level : {1.0f, -1.0f}) {
         Mixer mixer;

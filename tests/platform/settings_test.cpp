@@ -35,6 +35,8 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndASaveWritesThemBackReadably) {
     EXPECT_FALSE(settings.hasVolume());
     EXPECT_EQ(settings.values.width, 1280);
     settings.values.masterVolume = 35;
+    settings.values.effectsVolume = 60;
+    settings.values.uiScale = 80;
     settings.values.fullscreen = true;
     settings.values.quality = RenderQuality::High;
     settings.values.bindings["throttle"] = {"k", "pad_a"};
@@ -46,6 +48,8 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndASaveWritesThemBackReadably) {
     EXPECT_TRUE(again.problems().empty());
     EXPECT_TRUE(again.hasVolume());
     EXPECT_EQ(again.values.masterVolume, 35);
+    EXPECT_EQ(again.values.effectsVolume, 60);
+    EXPECT_EQ(again.values.uiScale, 80);
     EXPECT_TRUE(again.values.fullscreen);
     EXPECT_EQ(again.values.quality, RenderQuality::High);
     EXPECT_EQ(again.values.bindings.at("throttle"), (std::vector<std::string>{"k", "pad_a"}));
@@ -80,6 +84,7 @@ TEST_F(SettingsTest, AWrongValueIsReportedAndItsDefaultUsed) {
         {R"({"window": {"vsync": 1}})", "window.vsync should be true or false"},
         {R"({"sound": {"master": 101}})", "sound.master should be a whole number from 0 to 100"},
         {R"({"sound": 7})", "sound is not a group of settings"},
+        {R"({"general": {"uiScale": 30}})", "general.uiScale should be a whole number from 50 to 100"},
         {R"({"graphics": {"quality": "ultra"}})", "graphics.quality should be low, medium"},
         {R"({"bindings": {"throttle": "w"}})", "bindings.throttle is not a list of key names"},
         {R"({"bindings": {"throttle": ["w", 3]}})", "bindings.throttle is not a list of key names"},

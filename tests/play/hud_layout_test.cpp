@@ -120,8 +120,13 @@ TEST(Screens, NoAdvertCoversAPanelsButtons) {
     for (Object* panel : s.showAll("Canvas_Panels", {})) {
         std::vector<Button*> found;
         panel->getAllInChildren(found);
-        for (Button* b : found)
+        // Screens that open over each other (the controls over the
+        // settings) are shown together here.
+        for (Button* b : found) {
+            for (Object* o = &b->object(); o != panel; o = o->parent())
+                o->setActive(true);
             buttons.push_back(&b->object());
+        }
     }
     ASSERT_FALSE(buttons.empty());
     for (Vec2 window : kWindows)
@@ -134,9 +139,13 @@ TEST(Screens, TheMenuPagesKeepTheirButtonsAndCoinsClearOfAdverts) {
     s.engine.frame(1.0 / 60.0);
     s.showBanners();
     for (const char* page : {"Canvas/MainMenu", "Canvas/TruckSelection", "Canvas/Mode_Selection",
-                             "Canvas/Level_Selection", "Canvas/Level_Selection2"}) {
+                             "Canvas/Level_Selection", "Canvas/Level_Selection2",
+                             "Canvas/Setting", "Canvas/Setting/Controls"}) {
+        Object& shown = s.at(page);
         for (Object* other : s.at("Canvas").children())
-            other->setActive(other == &s.at(page) || other->name == "CoinBar");
+            other->setActive(&shown == other || shown.isDescendantOf(*other) ||
+                             other->name == "CoinBar");
+        shown.setActive(true);
         std::vector<Button*> found;
         s.at(page).getAllInChildren(found);
         std::vector<Object*> controls{&s.at("Canvas/CoinBar")};

@@ -7,6 +7,7 @@ namespace furrow {
 namespace {
 bool g_paused = false;
 float g_volume = 1.0f;
+float g_effects = 1.0f;
 } // namespace
 
 void setAudioPaused(bool paused) {
@@ -21,6 +22,17 @@ void setMasterVolume(float volume) {
 }
 float masterVolume() {
     return g_volume;
+}
+
+} // namespace furrow
+
+namespace furrow {
+
+void setEffectsVolume(float volume) {
+    g_effects = std::clamp(volume, 0.0f, 1.0f);
+}
+float effectsVolume() {
+    return g_effects;
 }
 
 } // namespace furrow

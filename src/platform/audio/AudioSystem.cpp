@@ -55,6 +55,7 @@ void AudioSystem::frameEnd() {
 void AudioSystem::applySwitches() {
     mixer_.setPaused(audioPaused());
     mixer_.setMasterVolume(masterVolume());
+    mixer_.setEffectsVolume(effectsVolume());
 }
 
 AudioSystem* currentAudio() {

@@ -111,6 +111,16 @@ float Mixer::masterVolume() const {
     return master_;
 }
 
+void Mixer::setEffectsVolume(float volume) {
+    std::lock_guard guard(lock_);
+    effects_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::effectsVolume() const {
+    std::lock_guard guard(lock_);
+    return effects_;
+}
+
 Mixer::Voice* Mixer::find(VoiceId voice) {
     if (!voice) return nullptr;
     for (Voice& v : voices_)
@@ -185,16 +195,20 @@ void Mixer::mix(float* out, int frames, int channels) {
         return;
     }
     constexpr int kChunk = 256;
-    std::array<float, kChunk> sum{};
+    // Loops and one-shots are summed apart: the effects volume is on the one-shots.
+    std::array<float, kChunk> loops{};
+    std::array<float, kChunk> effects{};
     for (int done = 0; done < frames; done += kChunk) {
         int count = std::min(kChunk, frames - done);
-        std::fill(sum.begin(), sum.begin() + count, 0.0f);
+        std::fill(loops.begin(), loops.begin() + count, 0.0f);
+        std::fill(effects.begin(), effects.begin() + count, 0.0f);
         for (Voice& v : voices_)
-            if (v.clip) render(v, sum.data(), count);
+            if (v.clip) render(v, (v.loop ? loops : effects).data(), count);
         float* frame = out + static_cast<std::ptrdiff_t>(done) * channels;
         for (int f = 0; f < count; ++f) {
             masterGain_ = glide(masterGain_, master_);
-            float value = softLimit(masterGain_ * sum[f]);
+            effectsGain_ = glide(effectsGain_, effects_);
+            float value = softLimit(masterGain_ * (loops[f] + effectsGain_ * effects[f]));
             for (int c = 0; c < channels; ++c)
                 *frame++ = value;
         }

@@ -62,6 +62,9 @@ class Mixer {
     // 0..1, applied before the limiter.
     void setMasterVolume(float volume);
     float masterVolume() const;
+    // 0..1, applied to the voices that do not loop, under the master volume.
+    void setEffectsVolume(float volume);
+    float effectsVolume() const;
 
     // ---- Audio thread ----
 
@@ -93,8 +96,10 @@ class Mixer {
     std::uint32_t nextId_ = 1;
     std::uint64_t nextOrder_ = 0;
     bool paused_ = false;
-    float master_ = 1.0f;     // the master volume being glided to
-    float masterGain_ = 1.0f; // the master volume now
+    float master_ = 1.0f;      // the master volume being glided to
+    float masterGain_ = 1.0f;  // the master volume now
+    float effects_ = 1.0f;     // the effects volume being glided to
+    float effectsGain_ = 1.0f; // the effects volume now
 };
 
 } // namespace furrow

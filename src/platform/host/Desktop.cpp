@@ -84,6 +84,10 @@ bool canQuit() {
     return true;
 }
 
+bool choosesWindow() {
+    return true;
+}
+
 int runFrames(std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {
     }

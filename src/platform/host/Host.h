@@ -25,6 +25,9 @@ bool openPage(const std::string& address, std::string& error);
 int audioBufferFrames();
 // Whether the game may end itself (an Exit button): not in a browser tab.
 bool canQuit();
+// Whether the player sets the window up (its size, fullscreen, vsync, the
+// frame-rate cap): not in a browser tab, where the page and the browser do.
+bool choosesWindow();
 // Plays frames until frame() says the game is over, then returns finish()'s
 // code. The desktop loops here; the browser draws a frame at each of its
 // animation frames, so this returns 0 at once and finish() runs later.

@@ -87,6 +87,10 @@ bool canQuit() {
     return false;
 }
 
+bool choosesWindow() {
+    return false;
+}
+
 int runFrames(std::function<bool()> frame, std::function<int()> finish) {
     // Kept until the game ends: the page outlives the call that started it.
     auto* frames = new Frames{std::move(frame), std::move(finish)};

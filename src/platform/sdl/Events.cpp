@@ -35,7 +35,6 @@ const char* buttonKey(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_A:
         return "enter";
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_START:
         return "escape";
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
         return "up";
@@ -132,7 +131,48 @@ std::string EventPump::keyName(std::int32_t scancode, std::int32_t key) {
     }
 }
 
+namespace {
+
+// The scancode of one of our key names; the reverse of keyName.
+SDL_Scancode scancodeOf(const std::string& key) {
+    if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z')
+        return SDL_Scancode(SDL_SCANCODE_A + (key[0] - 'a'));
+    if (key == "0") return SDL_SCANCODE_0;
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '9')
+        return SDL_Scancode(SDL_SCANCODE_1 + (key[0] - '1'));
+    if (key.size() >= 2 && key[0] == 'f' && Input::isKeyName(key))
+        return SDL_Scancode(SDL_SCANCODE_F1 + std::stoi(key.substr(1)) - 1);
+    static const std::pair<const char*, SDL_Scancode> named[] = {
+        {"up", SDL_SCANCODE_UP},
+        {"down", SDL_SCANCODE_DOWN},
+        {"left", SDL_SCANCODE_LEFT},
+        {"right", SDL_SCANCODE_RIGHT},
+        {"space", SDL_SCANCODE_SPACE},
+        {"escape", SDL_SCANCODE_ESCAPE},
+        {"enter", SDL_SCANCODE_RETURN},
+        {"tab", SDL_SCANCODE_TAB},
+        {"backspace", SDL_SCANCODE_BACKSPACE},
+        {"shift", SDL_SCANCODE_LSHIFT},
+        {"ctrl", SDL_SCANCODE_LCTRL},
+        {"alt", SDL_SCANCODE_LALT},
+    };
+    for (const auto& [name, code] : named)
+        if (key == name) return code;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+// A key as the keyboard layout in use names it: where the US "w" sits, a
+// French keyboard has "Z".
+std::string layoutKeyName(const std::string& key) {
+    const SDL_Scancode code = scancodeOf(key);
+    if (code == SDL_SCANCODE_UNKNOWN) return "";
+    return SDL_GetKeyName(SDL_GetKeyFromScancode(code));
+}
+
+} // namespace
+
 EventPump::EventPump(Window& window, Input& input) : window_(window), input_(input) {
+    setKeyLabeler(layoutKeyName);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         controllersStarted_ = true;
         loadGamepadMappings(gamepadMappingsFile());
@@ -145,6 +185,7 @@ EventPump::EventPump(Window& window, Input& input) : window_(window), input_(inp
 }
 
 EventPump::~EventPump() {
+    setKeyLabeler(nullptr);
     if (gamepad_) {
         if (g_rumblePad == gamepad_) g_rumblePad = nullptr;
         SDL_GameControllerClose(gamepad_);
@@ -221,7 +262,10 @@ void EventPump::handle(const SDL_Event& e, WindowRequests& requests) {
             window_.setFocused(false);
             releaseEverything();
         }
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.screenSize = window_.pixelSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            input_.screenSize = window_.pixelSize();
+            requests.resized = true;
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

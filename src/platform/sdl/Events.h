@@ -25,6 +25,7 @@ struct WindowRequests {
     bool toggleFullscreen = false; // F11
     bool screenshot = false;       // F12
     bool toggleOverlay = false;    // F3
+    bool resized = false;          // the window changed size
 };
 
 // The player's own gamepad mappings (SDL's controller database format),

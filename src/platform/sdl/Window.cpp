@@ -86,9 +86,26 @@ void Window::present() {
     SDL_GL_SwapWindow(window_);
 }
 
-void Window::toggleFullscreen() {
-    fullscreen_ = !fullscreen_;
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    fullscreen_ = on;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::setVsync(bool on) {
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Window::setSize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    if (!fullscreen_)
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+Vec2 Window::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Vec2(float(w), float(h));
 }
 
 void Window::setFocused(bool focused) {

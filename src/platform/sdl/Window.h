@@ -36,7 +36,13 @@ class Window {
     Vec2 pixelsPerUnit() const;
 
     void present();
-    void toggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool on);
+    void setVsync(bool on);
+    // The windowed size in screen units; a fullscreen window takes it when it leaves.
+    void setSize(int width, int height);
+    // The size in screen units (the whole screen while fullscreen).
+    Vec2 size() const;
 
     // Whether the window has the keyboard focus; the game can pause while not.
     bool focused() const { return focused_; }

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/Settings.h"
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
@@ -150,11 +151,18 @@ float Canvas::scaleFor(Vec2 window) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || window.x <= 0.0f ||
         window.y <= 0.0f)
         return 1.0f;
-    if (expand) return std::min(window.x / referenceResolution.x, window.y / referenceResolution.y);
+    const float player = Engine::exists()
+                             ? float(std::clamp(Engine::current().settings().values.uiScale,
+                                                kSmallestUiScale, 100)) /
+                                   100.0f
+                             : 1.0f;
+    if (expand)
+        return player *
+               std::min(window.x / referenceResolution.x, window.y / referenceResolution.y);
     float byWidth = std::log2(window.x / referenceResolution.x);
     float byHeight = std::log2(window.y / referenceResolution.y);
     float m = std::clamp(match, 0.0f, 1.0f);
-    return std::exp2(byWidth + (byHeight - byWidth) * m);
+    return player * std::exp2(byWidth + (byHeight - byWidth) * m);
 }
 
 void Canvas::describe(ClassBuilder<Canvas>& c) {

@@ -53,7 +53,7 @@ class Canvas : public Component {
     int sortOrder = 0;      // canvases with a higher order draw above
     bool navigation = true; // arrow keys move the focus between its buttons
 
-    // Window pixels per reference pixel.
+    // Window pixels per reference pixel, times the player's UI scale.
     float scaleFor(Vec2 windowSize) const;
 
     static void describe(ClassBuilder<Canvas>& c);

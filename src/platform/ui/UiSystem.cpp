@@ -54,6 +54,11 @@ void UiSystem::frameBegin() {
         focusOpenedDefault();
         focusVersion_ = engine_.structureVersion();
     }
+    // A screen waiting for a key to bind takes every key.
+    if (input.keysTaken) {
+        layout_.clear();
+        return;
+    }
     struct Move {
         const char* key;
         const char* pad;
@@ -70,7 +75,8 @@ void UiSystem::frameBegin() {
         fresh();
         submit();
     }
-    if (anyPressed(input, "escape", "pad_b")) {
+    // The pause keys go back too: in a level the back button is the pause button.
+    if (anyPressed(input, "escape", "pad_b") || input.actionPressed(actions::Pause)) {
         fresh();
         back();
     }

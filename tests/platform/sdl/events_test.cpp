@@ -225,7 +225,7 @@ TEST_F(EventsTest, GamepadDrivesTheAxesAndWorksTheMenus) {
     };
     for (Case c :
          {Case{SDL_CONTROLLER_BUTTON_A, "enter"}, Case{SDL_CONTROLLER_BUTTON_B, "escape"},
-          Case{SDL_CONTROLLER_BUTTON_START, "escape"},
+          Case{SDL_CONTROLLER_BUTTON_START, "pad_start"},
           Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"}, Case{SDL_CONTROLLER_BUTTON_A, "pad_a"},
           Case{SDL_CONTROLLER_BUTTON_Y, "pad_y"}}) {
         button(c.button, true);
@@ -235,6 +235,8 @@ TEST_F(EventsTest, GamepadDrivesTheAxesAndWorksTheMenus) {
     }
     button(SDL_CONTROLLER_BUTTON_Y, true);
     EXPECT_TRUE(input.actionPressed(actions::Recover)) << "Y recovers unless rebound";
+    button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(input.actionPressed(actions::Pause)) << "Start pauses unless rebound";
 }
 
 TEST_F(EventsTest, TheWindowsOwnKeysFollowTheirBindings) {

@@ -1,0 +1,114 @@
+#include "menu/ControlsScreen.h"
+
+#include "menu/SettingsScreen.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Registry.h"
+#include "platform/Settings.h"
+#include "platform/ui/Ui.h"
+
+#include <algorithm>
+
+namespace furrow {
+
+namespace {
+
+// The settings file keeps only what the player changed.
+void keepBindings() {
+    const Input& input = Engine::current().input();
+    auto& kept = Engine::current().settings().values.bindings;
+    kept.clear();
+    for (const auto& [action, keys] : input.bindings()) {
+        auto d = defaultBindings().find(action);
+        if (d == defaultBindings().end() || d->second != keys) kept[action] = keys;
+    }
+    saveSettings();
+}
+
+} // namespace
+
+std::string boundKeysText(const std::string& action, bool pad) {
+    std::string out;
+    for (const std::string& k : Engine::current().input().boundKeys(action))
+        if (isPadKey(k) == pad) out += (out.empty() ? "" : " / ") + keyLabel(k);
+    return out.empty() ? "-" : out;
+}
+
+void ControlsScreen::onEnable() {
+    refresh();
+}
+
+void ControlsScreen::onDisable() {
+    stopWaiting();
+}
+
+void ControlsScreen::Rebind(Object* button) {
+    if (!button || !button->parent()) return;
+    action_ = button->parent()->name;
+    pad_ = button->name == "Pad";
+    justBegan_ = true;
+    Engine::current().input().keysTaken = true;
+    refresh();
+}
+
+void ControlsScreen::update() {
+    if (action_.empty()) return;
+    if (justBegan_) {
+        justBegan_ = false;
+        return;
+    }
+    Input& input = Engine::current().input();
+    const std::vector<std::string> pressed = input.keysPressed();
+    if (pressed.empty()) return;
+    // A gamepad button also comes as the key it works the menus with
+    // ("pad_a" with "enter"): only its own name counts.
+    const bool anyPad = std::any_of(pressed.begin(), pressed.end(),
+                                    [](const std::string& k) { return isPadKey(k); });
+    std::string chosen;
+    for (const std::string& k : pressed)
+        if (isPadKey(k) == pad_ && (pad_ || !anyPad) && k != "escape") chosen = k;
+    if (chosen.empty() && !input.keyPressed("escape")) return;
+    if (!chosen.empty()) {
+        input.rebind(action_, chosen);
+        keepBindings();
+    }
+    stopWaiting();
+    refresh();
+}
+
+void ControlsScreen::ResetAll() {
+    stopWaiting();
+    Input& input = Engine::current().input();
+    for (const auto& [action, keys] : defaultBindings())
+        input.bind(action, keys);
+    keepBindings();
+    refresh();
+}
+
+void ControlsScreen::stopWaiting() {
+    if (action_.empty()) return;
+    action_.clear();
+    Engine::current().input().keysTaken = false;
+}
+
+void ControlsScreen::refresh() {
+    Object* r = rows.get();
+    if (!r) return;
+    for (Object* row : r->children())
+        for (bool pad : {false, true}) {
+            Object* button = row->find(pad ? "Pad" : "Key");
+            Text* t = button ? button->get<Text>() : nullptr;
+            if (!t) continue;
+            const bool waiting = row->name == action_ && pad == pad_;
+            t->text =
+                waiting ? (pad ? "Press a button" : "Press a key") : boundKeysText(row->name, pad);
+        }
+}
+
+void ControlsScreen::describe(ClassBuilder<ControlsScreen>& c) {
+    c.field("rows", &ControlsScreen::rows)
+        .op("Rebind", &ControlsScreen::Rebind)
+        .op("ResetAll", &ControlsScreen::ResetAll);
+}
+
+} // namespace furrow
