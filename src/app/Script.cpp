@@ -274,6 +274,20 @@ std::optional<std::string> ScriptRunner::check(const ScriptLine& line, std::size
         holds = focused && &focused->object() == o;
         return holds ? std::nullopt : fail("focus on " + o->path(), got);
     }
+    if (what == "moved") {
+        const std::optional<double> low = args == 3 ? parseNumber(word(2)) : std::nullopt;
+        const std::optional<double> high = args == 3 ? parseNumber(word(3)) : std::nullopt;
+        if (!low || !high) return "moved needs a selector and two distances";
+        auto mark = marks.find(word(1));
+        if (mark == marks.end()) return word(1) + " was not marked";
+        std::string error;
+        Object* o = select(word(1), error);
+        if (!o) return fail("moved " + word(1), error);
+        const double metres = glm::distance(o->position(), mark->second);
+        holds = metres >= *low && metres <= *high;
+        return holds ? std::nullopt
+                     : fail(word(2) + " to " + word(3) + " m", formatNumber(metres) + " m");
+    }
     if (what == "scene") {
         if (args != 1) return "scene needs a name";
         holds = engine_.scene().name() == word(1);
@@ -420,6 +434,14 @@ Result teleportCommand(ScriptRunner& r, const ScriptLine& w) {
     return std::nullopt;
 }
 
+Result markCommand(ScriptRunner& r, const ScriptLine& w) {
+    std::string error;
+    Object* o = r.select(w[1], error);
+    if (!o) return error;
+    r.marks[w[1]] = o->position();
+    return std::nullopt;
+}
+
 Result setCommand(ScriptRunner& r, const ScriptLine& w) {
     if (w[1] != "field") return "set needs: set field Class.field VALUE";
     std::string error;
@@ -472,6 +494,7 @@ std::map<std::string, ScriptCommand>& commandTable() {
                  {"drive", {3, 3}, "drive needs THROTTLE, STEER and seconds", driveCommand},
                  {"store", {3, 3}, "store needs: store set KEY VALUE", storeCommand},
                  {"teleport", {1, 1}, "teleport needs a selector", teleportCommand},
+                 {"mark", {1, 1}, "mark needs a selector", markCommand},
                  {"set", {3, any}, "set needs: set field Class.field VALUE", setCommand},
                  {"expect", {1, any}, "expect needs a condition", expectCommand},
              })

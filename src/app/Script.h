@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ class ScriptRunner {
     // without "expect"); when it does not hold, says what was found.
     std::optional<std::string> check(const ScriptLine& line, std::size_t from, std::size_t to,
                                      bool& holds);
+    // Where "mark" found an object, by the selector it was marked with.
+    std::map<std::string, Vec3> marks;
 
   private:
     bool frame();
