@@ -13,11 +13,12 @@ namespace furrow {
 
 namespace {
 
-// The settings file keeps only what the player changed.
+// The settings file keeps only what the player changed, and the entries
+// of actions this game does not have.
 void keepBindings() {
     const Input& input = Engine::current().input();
     auto& kept = Engine::current().settings().values.bindings;
-    kept.clear();
+    std::erase_if(kept, [](const auto& entry) { return defaultBindings().contains(entry.first); });
     for (const auto& [action, keys] : input.bindings()) {
         auto d = defaultBindings().find(action);
         if (d == defaultBindings().end() || d->second != keys) kept[action] = keys;
@@ -46,17 +47,13 @@ void ControlsScreen::Rebind(Object* button) {
     if (!button || !button->parent()) return;
     action_ = button->parent()->name;
     pad_ = button->name == "Pad";
-    justBegan_ = true;
+    began_ = Engine::current().time().frameCount;
     Engine::current().input().keysTaken = true;
     refresh();
 }
 
 void ControlsScreen::update() {
-    if (action_.empty()) return;
-    if (justBegan_) {
-        justBegan_ = false;
-        return;
-    }
+    if (action_.empty() || Engine::current().time().frameCount == began_) return;
     Input& input = Engine::current().input();
     const std::vector<std::string> pressed = input.keysPressed();
     if (pressed.empty()) return;

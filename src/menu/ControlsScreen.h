@@ -34,8 +34,9 @@ class ControlsScreen : public Component {
 
     std::string action_;
     bool pad_ = false;
-    // The frame of the press that began the wait still holds its key.
-    bool justBegan_ = false;
+    // The frame of the press that began the wait still holds its key (Enter,
+    // the pad's A): keys count from the next frame on.
+    long long began_ = 0;
 };
 
 // What a row's button shows: an action's keys of one kind, by the names

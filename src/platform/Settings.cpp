@@ -160,7 +160,9 @@ bool SettingsFile::save(std::string& error) {
     json& general = section("general");
     general["uiScale"] = v.uiScale;
     general["language"] = v.language;
-    json& bindings = section("bindings");
+    // The bindings are all in the values, so an action put back to its
+    // defaults leaves the file.
+    json& bindings = root["bindings"] = json::object();
     for (const auto& [action, keys] : v.bindings)
         bindings[action] = keys;
 

@@ -139,8 +139,8 @@ TEST(Screens, TheMenuPagesKeepTheirButtonsAndCoinsClearOfAdverts) {
     s.engine.frame(1.0 / 60.0);
     s.showBanners();
     for (const char* page : {"Canvas/MainMenu", "Canvas/TruckSelection", "Canvas/Mode_Selection",
-                             "Canvas/Level_Selection", "Canvas/Level_Selection2",
-                             "Canvas/Setting", "Canvas/Setting/Controls"}) {
+                             "Canvas/Level_Selection", "Canvas/Level_Selection2", "Canvas/Setting",
+                             "Canvas/Setting/Controls"}) {
         Object& shown = s.at(page);
         for (Object* other : s.at("Canvas").children())
             other->setActive(&shown == other || shown.isDescendantOf(*other) ||
