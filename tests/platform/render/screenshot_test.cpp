@@ -1,6 +1,7 @@
 #include "DrawingFixture.h"
 #include "app/Game.h"
 #include "platform/Content.h"
+#include "platform/Settings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/UiDraw.h"
 #include "support/LogCapture.h"
@@ -163,6 +164,36 @@ TEST(WindowedGameTest, PlaysAScriptInTheWindow) {
     EXPECT_NE(std::find(test::logged().begin(), test::logged().end(),
                         "line 4: expected Menu, got RenderTest"),
               test::logged().end());
+}
+
+// The settings screen in the window: a smaller window and other drawing
+// settings take hold in the frames after the press, and the file keeps them.
+TEST(WindowedGameTest, TheWindowFollowsTheSettingsScreen) {
+    test::TempFolder folder;
+    SettingsFile settings(folder.path() / "settings.json");
+    const auto script = folder.path() / "settings.script";
+    std::ofstream(script) << "until scene Menu 2\n"
+                             "press Canvas/MainMenu/Settings\n"
+                             "press Canvas/Setting/Card/Rows/WindowSize/Less\n"
+                             "press Canvas/Setting/Card/Rows/Quality/More\n"
+                             "press Canvas/Setting/Card/Rows/Shadows/More\n"
+                             "frames 3\n";
+    Options options;
+    options.storePath = ":memory:";
+    options.contentDir = FURROW_SOURCE_CONTENT;
+    options.scriptPath = script.string();
+    options.screenshotPath = (folder.path() / "after.png").string();
+    const int code = runGame(options, settings);
+    if (code == 2 && !std::filesystem::exists(*options.screenshotPath))
+        GTEST_SKIP() << "no window can be opened here";
+    EXPECT_EQ(code, 0);
+    Loaded l = loadPng(*options.screenshotPath);
+    EXPECT_EQ(l.width, 1024);
+    EXPECT_EQ(l.height, 576);
+    const Settings kept = SettingsFile(settings.path()).values;
+    EXPECT_EQ(kept.width, 1024);
+    EXPECT_EQ(kept.quality, RenderQuality::Low);
+    EXPECT_EQ(kept.shadowMapSize, 1024);
 }
 
 } // namespace
