@@ -74,7 +74,9 @@ void applySettings(Engine& engine, SettingsFile& settings) {
     for (const std::string& problem : settings.problems())
         logLine(LogLevel::warning, "Settings: " + problem);
     engine.setSettings(settings);
-    for (auto& [action, keys] : settings.values.bindings) {
+    for (auto& entry : settings.values.bindings) {
+        const std::string& action = entry.first;
+        std::vector<std::string>& keys = entry.second;
         std::erase_if(keys, [&](const std::string& key) {
             if (Input::isKeyName(key)) return false;
             logLine(LogLevel::warning, "Settings: bindings." + action + " names no key \"" + key +

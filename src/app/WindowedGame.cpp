@@ -91,6 +91,7 @@ void WindowedGame::makeRenderer(RenderQuality quality) {
     renderer_.reset(); // one renderer draws at a time
     RenderSettings drawing;
     drawing.smoothEdges = followed_.smoothEdges;
+    drawing.shadows = followed_.shadows;
     drawing.shadowMapSize = followed_.shadowMapSize;
     drawing.quality = quality;
     renderer_ = std::make_unique<Renderer>(engine_, window_.pixelSize(), drawing);
@@ -126,6 +127,7 @@ void WindowedGame::followSettings(const WindowRequests& requests) {
     if (wanted.vsync != followed_.vsync) window_.setVsync(wanted.vsync);
     if (wanted.maxFps != followed_.maxFps) maxFps_ = wanted.maxFps;
     const bool redraw = wanted.quality != followed_.quality ||
+                        wanted.shadows != followed_.shadows ||
                         wanted.shadowMapSize != followed_.shadowMapSize ||
                         wanted.smoothEdges != followed_.smoothEdges;
     followed_ = wanted;

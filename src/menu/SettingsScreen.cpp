@@ -19,7 +19,9 @@ namespace {
 constexpr const char* kWindowRows[] = {"WindowSize", "Fullscreen", "Vsync", "FrameCap"};
 
 constexpr int kFrameCaps[] = {30, 60, 120, 0};
-constexpr int kShadowSizes[] = {0, 1024, 2048, 4096};
+// Shadows off, then the map's size: as the quality says, or one of these.
+constexpr int kNoShadows = -1;
+constexpr int kShadowSizes[] = {kNoShadows, 0, 1024, 2048, 4096};
 constexpr RenderQuality kQualities[] = {RenderQuality::Automatic, RenderQuality::Low,
                                         RenderQuality::Medium, RenderQuality::High};
 constexpr int kPercentStep = 10;
@@ -127,7 +129,9 @@ bool SettingsScreen::step(const std::string& row, int direction) {
     } else if (row == "Quality") {
         s.quality = stepIn(kQualities, s.quality, direction);
     } else if (row == "Shadows") {
-        s.shadowMapSize = stepIn(kShadowSizes, s.shadowMapSize, direction);
+        const int next = stepIn(kShadowSizes, s.shadows ? s.shadowMapSize : kNoShadows, direction);
+        s.shadows = next != kNoShadows;
+        if (s.shadows) s.shadowMapSize = next;
     } else if (row == "Smoothing") {
         s.smoothEdges = !s.smoothEdges;
     } else {
@@ -146,7 +150,8 @@ std::string SettingsScreen::valueText(const std::string& row) const {
     if (row == "Master") return percent(s.masterVolume);
     if (row == "Effects") return percent(s.effectsVolume);
     if (row == "Quality") return qualityText(s.quality);
-    if (row == "Shadows") return s.shadowMapSize > 0 ? std::to_string(s.shadowMapSize) : "Auto";
+    if (row == "Shadows")
+        return !s.shadows ? "Off" : s.shadowMapSize > 0 ? std::to_string(s.shadowMapSize) : "Auto";
     if (row == "Smoothing") return onOff(s.smoothEdges);
     return "";
 }

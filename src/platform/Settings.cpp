@@ -128,6 +128,7 @@ SettingsFile::SettingsFile(fs::path path) : path_(std::move(path)) {
     if (!renderQualityFromName(quality, v.quality))
         problems_.push_back(
             "graphics.quality should be low, medium, high or auto; the default is used");
+    r.flag("graphics", "shadows", v.shadows);
     r.number("graphics", "shadowMapSize", 0, 8192, v.shadowMapSize);
     r.flag("graphics", "smoothEdges", v.smoothEdges);
     r.number("general", "uiScale", kSmallestUiScale, 100, v.uiScale);
@@ -155,6 +156,7 @@ bool SettingsFile::save(std::string& error) {
     sound["effects"] = v.effectsVolume;
     json& graphics = section("graphics");
     graphics["quality"] = renderQualityName(v.quality);
+    graphics["shadows"] = v.shadows;
     graphics["shadowMapSize"] = v.shadowMapSize;
     graphics["smoothEdges"] = v.smoothEdges;
     json& general = section("general");

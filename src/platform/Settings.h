@@ -32,6 +32,7 @@ struct Settings {
     int effectsVolume = 100; // one-shot sounds, under the master volume
     // Drawing.
     RenderQuality quality = RenderQuality::Automatic;
+    bool shadows = true;
     int shadowMapSize = 0; // texels along a side; 0 = as the quality says
     bool smoothEdges = true;
     // The size of the screens' controls, in percent of the size that fills

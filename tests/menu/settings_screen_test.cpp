@@ -105,7 +105,10 @@ TEST(SettingsScreen, OddValuesFromTheFileShowAndStepOntoTheList) {
     m.step("FrameCap", "More");
     EXPECT_EQ(m.shown("FrameCap"), "30");
     m.step("Shadows", "Less");
+    EXPECT_EQ(m.shown("Shadows"), "Off") << "onto the list's first entry";
+    m.step("Shadows", "More");
     EXPECT_EQ(m.shown("Shadows"), "Auto");
+    EXPECT_TRUE(SettingsFile(m.file).values.shadows);
 }
 
 TEST(SettingsScreen, TheArrowKeysReachEveryControlOfBothScreens) {

@@ -148,7 +148,7 @@ void Renderer::drawCamera(Camera& camera) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     const WorldPass::Drawn drawn =
-        world_->draw(view, scene_, scene_.lighting.shadows ? shadows_.get() : nullptr, batches_);
+        world_->draw(view, scene_, castsShadows() ? shadows_.get() : nullptr, batches_);
     stats_.drawCalls += drawn.parts.calls + drawn.otherCalls;
     stats_.drawnParts += drawn.parts.instances;
     stats_.particles += drawn.particles;
@@ -240,7 +240,7 @@ void Renderer::draw() {
     stats_.parts = int(scene_.parts.size());
     stats_.cameras = int(scene_.cameras.size());
 
-    if (!scene_.cameras.empty() && scene_.lighting.shadows) {
+    if (!scene_.cameras.empty() && castsShadows()) {
         Camera& main = *scene_.cameras.front();
         const ShadowMap::Work work = shadows_->update(View::of(main, main.pixelRect(size_).size),
                                                       scene_.lighting, scene_.parts, batches_);

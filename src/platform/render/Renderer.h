@@ -33,6 +33,7 @@ struct RenderSettings {
     bool smoothEdges = true; // without multisampling: smooth edges after drawing
     int shadowMapSize = 0;   // texels along a side of the sun's map; 0 = by quality
     RenderQuality quality = RenderQuality::Automatic;
+    bool shadows = true; // the sun casts shadows (where the scene's light asks for them)
 };
 
 struct RenderStats {
@@ -89,6 +90,7 @@ class Renderer : public System {
     void draw();
 
   private:
+    bool castsShadows() const { return settings_.shadows && scene_.lighting.shadows; }
     void ensureTargets();
     void drawCamera(Camera& camera);
     void finishWorld(GLuint picture);

@@ -191,6 +191,14 @@ TEST_F(DrawingTest, TheShadowMapIsKeptUntilACasterMovesOrTheViewLeavesIt) {
 
     cam.object().localPosition.x += 200.0f;
     EXPECT_EQ(redraws(1), 1) << "a view away from the map draws it afresh";
+
+    // With the player's shadows off the map is never drawn and nothing is shaded.
+    cam.object().localPosition.x -= 200.0f;
+    RenderSettings off;
+    off.shadows = false;
+    draws(size, off);
+    EXPECT_EQ(redraws(2), 0);
+    EXPECT_FALSE(shadowAt(picture(), -6.0f));
 }
 
 TEST_F(DrawingTest, SeeThroughPartsAndParticlesBlendOverTheWorld) {
