@@ -239,6 +239,17 @@ TEST_F(EventsTest, GamepadDrivesTheAxesAndWorksTheMenus) {
     EXPECT_TRUE(input.actionPressed(actions::Pause)) << "Start pauses unless rebound";
 }
 
+TEST_F(EventsTest, KeysAreShownByTheNamesOfTheKeyboardLayout) {
+    // SDL's names where they differ from the fixed ones that stand in without a window.
+    EXPECT_EQ(keyLabel("shift"), "Left Shift");
+    EXPECT_EQ(keyLabel("enter"), "Return");
+    EXPECT_EQ(keyLabel("w"), "W");
+    EXPECT_EQ(keyLabel("f12"), "F12");
+    EXPECT_EQ(keyLabel("pad_start"), "Pad Start");
+    pump.reset();
+    EXPECT_EQ(keyLabel("shift"), "Shift") << "the pump's naming goes with it";
+}
+
 TEST_F(EventsTest, TheWindowsOwnKeysFollowTheirBindings) {
     EXPECT_TRUE(key(SDLK_F12, true).screenshot);
     key(SDLK_F12, false);
