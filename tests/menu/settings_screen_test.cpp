@@ -6,6 +6,7 @@
 #include "menu/ControlsScreen.h"
 #include "platform/Settings.h"
 #include "platform/audio/AudioControl.h"
+#include "platform/host/Host.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Ui.h"
 #include "play/PlayFixture.h"
@@ -61,13 +62,8 @@ TEST(SettingsScreen, AChangeIsLiveAndInTheFileAfterARestart) {
     m.step("Effects", "Less", 12); // held at the bottom
     m.step("UiScale", "Less", 2);
     m.step("Quality", "More");
-    m.step("FrameCap", "More", 5); // past the end: no cap
-    m.step("Fullscreen", "More");
-    m.step("WindowSize", "More");
     EXPECT_EQ(m.shown("Master"), "70 %");
     EXPECT_EQ(m.shown("Effects"), "0 %");
-    EXPECT_EQ(m.shown("FrameCap"), "None");
-    EXPECT_EQ(m.shown("WindowSize"), "1600 x 900");
     EXPECT_FLOAT_EQ(masterVolume(), 0.7f);
     EXPECT_FLOAT_EQ(effectsVolume(), 0.0f);
     EXPECT_NEAR(canvas.scaleFor({1280, 720}), 0.8f * fullScale, 1e-5f) << "the UI shrinks at once";
@@ -77,13 +73,29 @@ TEST(SettingsScreen, AChangeIsLiveAndInTheFileAfterARestart) {
     EXPECT_EQ(again.effectsVolume, 0);
     EXPECT_EQ(again.uiScale, 80);
     EXPECT_EQ(again.quality, RenderQuality::Low);
+
+    m.click("Canvas/Setting/Card/SettingOff");
+    EXPECT_TRUE(m.at("Canvas/MainMenu").activeInHierarchy());
+}
+
+TEST(SettingsScreen, TheWindowRowsAreThereWhereThePlayerSetsTheWindowUp) {
+    SettingsMenu m;
+    for (const char* row : {"WindowSize", "Fullscreen", "Vsync", "FrameCap"})
+        EXPECT_EQ(m.at(std::string("Canvas/Setting/Card/Rows/") + row).activeInHierarchy(),
+                  host::choosesWindow())
+            << row;
+    if (!host::choosesWindow()) return;
+    m.step("FrameCap", "More", 5); // past the end: no cap
+    m.step("Fullscreen", "More");
+    m.step("WindowSize", "More");
+    EXPECT_EQ(m.shown("FrameCap"), "None");
+    EXPECT_EQ(m.shown("Fullscreen"), "On");
+    EXPECT_EQ(m.shown("WindowSize"), "1600 x 900");
+    const Settings again = SettingsFile(m.file).values;
     EXPECT_EQ(again.maxFps, 0);
     EXPECT_TRUE(again.fullscreen);
     EXPECT_EQ(again.width, 1600);
     EXPECT_EQ(again.height, 900);
-
-    m.click("Canvas/Setting/Card/SettingOff");
-    EXPECT_TRUE(m.at("Canvas/MainMenu").activeInHierarchy());
 }
 
 TEST(SettingsScreen, OddValuesFromTheFileShowAndStepOntoTheList) {
@@ -100,10 +112,12 @@ TEST(SettingsScreen, OddValuesFromTheFileShowAndStepOntoTheList) {
     EXPECT_EQ(m.shown("Master"), "30 %");
     m.step("Master", "More");
     EXPECT_EQ(m.shown("Master"), "40 %");
-    m.step("WindowSize", "Less");
-    EXPECT_EQ(m.shown("WindowSize"), "1280 x 720") << "the nearest smaller size";
-    m.step("FrameCap", "More");
-    EXPECT_EQ(m.shown("FrameCap"), "30");
+    if (host::choosesWindow()) {
+        m.step("WindowSize", "Less");
+        EXPECT_EQ(m.shown("WindowSize"), "1280 x 720") << "the nearest smaller size";
+        m.step("FrameCap", "More");
+        EXPECT_EQ(m.shown("FrameCap"), "30");
+    }
     m.step("Shadows", "Less");
     EXPECT_EQ(m.shown("Shadows"), "Off") << "onto the list's first entry";
     m.step("Shadows", "More");
@@ -155,7 +169,8 @@ TEST(SettingsScreen, TheArrowKeysReachEveryControlOfBothScreens) {
                 }
             }
         for (const Button* b : all)
-            EXPECT_TRUE(walks.count(b)) << b->object().path() << " is never reached";
+            if (b->object().activeInHierarchy())
+                EXPECT_TRUE(walks.count(b)) << b->object().path() << " is never reached";
     }
 }
 
