@@ -101,7 +101,9 @@ void applySettings(Engine& engine, SettingsFile& settings) {
 // browser between frames finds it all again.
 class GameSession {
   public:
-    GameSession(const Options& options, SettingsFile& settings)
+    // Keeps copies of both: in the browser the frames go on after the
+    // caller's own have gone.
+    GameSession(const Options& options, const SettingsFile& settings)
         : options_(options), settings_(settings) {}
 
     // Sets everything up as the options say; 0, or the code to exit with.
@@ -116,8 +118,8 @@ class GameSession {
     bool hasWindow() const { return window_ != nullptr; }
 
   private:
-    const Options& options_;
-    SettingsFile& settings_;
+    const Options options_;
+    SettingsFile settings_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<FrameStats> stats_;
@@ -245,7 +247,7 @@ int runGame(const Options& options) {
     return runGame(options, defaults);
 }
 
-int runGame(const Options& options, SettingsFile& settings) {
+int runGame(const Options& options, const SettingsFile& settings) {
     registerClasses();
     setLogVerbose(options.verbose);
     catchStopSignals();

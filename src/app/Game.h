@@ -15,7 +15,8 @@ std::filesystem::path findContentDir(const Options& options);
 
 // Runs the game as the options say; returns the process exit code.
 int runGame(const Options& options);
-// The same with the player's settings, which the game may change and save.
-int runGame(const Options& options, SettingsFile& settings);
+// The same with the player's settings: the game plays with a copy of them,
+// which it may change and save to their file.
+int runGame(const Options& options, const SettingsFile& settings);
 
 } // namespace furrow
