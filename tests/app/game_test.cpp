@@ -63,6 +63,28 @@ TEST_F(GameStoreTest, TheVolumeMovesFromTheStoreToTheSettingsFileOnce) {
     EXPECT_EQ(SettingsFile(file).values.masterVolume, 30);
 }
 
+// Keys rebound in the file reach the controls screen; a name that is no
+// key is left out of its binding and the others keep working.
+TEST_F(GameStoreTest, ReboundKeysFromTheFileShowOnTheControlsScreen) {
+    const fs::path file = folder.path() / "config" / "settings.json";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"bindings": {"throttle": ["i", "no such key"], "pause": ["p"]}})";
+    const fs::path scriptFile = folder.path() / "controls.script";
+    std::ofstream(scriptFile)
+        << "until scene Menu 2\n"
+           "press Canvas/MainMenu/Settings\n"
+           "press Canvas/Setting/Card/Controls\n"
+           "expect text Canvas/Setting/Controls/Card/Rows/throttle/Key I\n"
+           "expect text Canvas/Setting/Controls/Card/Rows/pause/Key P\n"
+           "expect text Canvas/Setting/Controls/Card/Rows/brake/Key Down / S\n";
+    Options options;
+    options.headless = true;
+    options.contentDir = FURROW_SOURCE_CONTENT;
+    options.storePath = store.string();
+    options.scriptPath = scriptFile.string();
+    EXPECT_EQ(runGame(options, SettingsFile(file)), 0);
+}
+
 TEST_F(GameStoreTest, RunThatSavesEndsWell) {
     EXPECT_EQ(play(kSavedRun), 0);
     EXPECT_EQ(openFileStore(store)->getInt("Cash"), 5);
