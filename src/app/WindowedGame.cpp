@@ -75,6 +75,7 @@ WindowedGame::WindowedGame(const Options& options, Engine& engine, Window& windo
         gl::setProgramCacheDir(cache / "furrow" / "shaders");
     followed_ = engine.settings().values;
     maxFps_ = options.maxFps;
+    asked_ = Vec2(float(options.width), float(options.height));
     makeRenderer(options.quality.value_or(followed_.quality));
     pump_ = std::make_unique<EventPump>(window, engine.input());
     toast_ = &addToast(engine);
@@ -107,12 +108,14 @@ void WindowedGame::followSettings(const WindowRequests& requests) {
         wanted.fullscreen = !window_.fullscreen();
         changed = true;
     }
-    // A window sized by hand keeps that size next time.
-    if (requests.resized && !window_.fullscreen() && !wanted.fullscreen) {
+    // A window sized by hand keeps that size next time; a size the game
+    // asked for (the command line's, or the screen's) is not the player's doing.
+    if (requests.resized && host::choosesWindow() && !window_.fullscreen() && !wanted.fullscreen) {
         const Vec2 size = window_.size();
-        if (int(size.x) != wanted.width || int(size.y) != wanted.height) {
+        if (size != asked_ && (int(size.x) != wanted.width || int(size.y) != wanted.height)) {
             wanted.width = followed_.width = int(size.x);
             wanted.height = followed_.height = int(size.y);
+            asked_ = size;
             changed = true;
         }
     }
@@ -120,10 +123,13 @@ void WindowedGame::followSettings(const WindowRequests& requests) {
         std::string error;
         if (!file.save(error)) logLine(LogLevel::warning, "Settings could not be saved: " + error);
     }
+    if (wanted == followed_ && !requests.toggleFullscreen) return;
     if (wanted.fullscreen != followed_.fullscreen || requests.toggleFullscreen)
         window_.setFullscreen(wanted.fullscreen);
-    if (wanted.width != followed_.width || wanted.height != followed_.height)
+    if (wanted.width != followed_.width || wanted.height != followed_.height) {
+        asked_ = Vec2(float(wanted.width), float(wanted.height));
         window_.setSize(wanted.width, wanted.height);
+    }
     if (wanted.vsync != followed_.vsync) window_.setVsync(wanted.vsync);
     if (wanted.maxFps != followed_.maxFps) maxFps_ = wanted.maxFps;
     const bool redraw = wanted.quality != followed_.quality ||

@@ -3,6 +3,7 @@
 // the measured frame time (or the fixed one for scripts and screenshots).
 
 #include "app/CommandLine.h"
+#include "platform/Math.h"
 #include "platform/Settings.h"
 
 #include <chrono>
@@ -54,6 +55,7 @@ class WindowedGame {
     // The settings as the window and the drawing last took them.
     Settings followed_;
     int maxFps_;
+    Vec2 asked_; // the window size the game last asked for, in screen units
     // Scripts and screenshots replay exactly: the fixed frame time, no pacing.
     const bool fixedFrames_;
     // A screenshot alone shows the first frame; after a script, its last one.

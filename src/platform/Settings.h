@@ -42,6 +42,8 @@ struct Settings {
     std::string language;
     // Actions whose keys the player changed (the rest keep their defaults).
     std::map<std::string, std::vector<std::string>> bindings;
+
+    bool operator==(const Settings&) const = default;
 };
 
 class SettingsFile {
