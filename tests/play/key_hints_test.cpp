@@ -39,6 +39,9 @@ TEST(KeyHints, ShowOnTheFirstPlayOfALevelOnly) {
     p.engine.input().bind(actions::Recover, {"t", "pad_y"});
     p.run(0.05);
     EXPECT_EQ(hint(p, "RecoverBtn"), "T") << "a rebound key shows as it is bound";
+    p.engine.input().rebind(actions::Pause, "p");
+    p.run(0.05);
+    EXPECT_EQ(hint(p, "Pause"), "P");
 
     p.engine.input().gamepad = true;
     p.run(0.05);
