@@ -398,6 +398,19 @@ TEST_F(InputTest, ArrowsEnterAndEscapeReachTheSameButtons) {
     journal().clear();
     key("pad_b");
     EXPECT_EQ(journal(), Journal{"Controller.named Back"});
+    journal().clear();
+    engine.input().rebind(actions::Pause, "p");
+    key("p");
+    EXPECT_EQ(journal(), Journal{"Controller.named Back"}) << "the pause keys go back too";
+
+    // While a screen waits for a key to bind, the keys are that screen's.
+    journal().clear();
+    engine.input().keysTaken = true;
+    for (const char* k : {"escape", "enter", "down"})
+        key(k);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(focusName(), "none");
+    engine.input().keysTaken = false;
 
     // A pointer press takes the focus away, until a screen opens again.
     key("down");
