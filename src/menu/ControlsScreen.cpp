@@ -26,14 +26,16 @@ void keepBindings() {
     saveSettings();
 }
 
-} // namespace
-
+// What a row's button shows: an action's keys of one kind, by the names
+// the player's keyboard gives them.
 std::string boundKeysText(const std::string& action, bool pad) {
     std::string out;
     for (const std::string& k : Engine::current().input().boundKeys(action))
         if (isPadKey(k) == pad) out += (out.empty() ? "" : " / ") + keyLabel(k);
     return out.empty() ? "-" : out;
 }
+
+} // namespace
 
 void ControlsScreen::onEnable() {
     refresh();

@@ -23,24 +23,17 @@ class ControlsScreen : public Component {
     // Every action back to its default keys.
     void ResetAll();
 
-    // The action waiting for a key, or "".
-    const std::string& waitingFor() const { return action_; }
-
     static void describe(ClassBuilder<ControlsScreen>& c);
 
   private:
     void stopWaiting();
     void refresh();
 
-    std::string action_;
+    std::string action_; // the action waiting for a key, or ""
     bool pad_ = false;
     // The frame of the press that began the wait still holds its key (Enter,
     // the pad's A): keys count from the next frame on.
     long long began_ = 0;
 };
-
-// What a row's button shows: an action's keys of one kind, by the names
-// the player's keyboard gives them.
-std::string boundKeysText(const std::string& action, bool pad);
 
 } // namespace furrow

@@ -18,6 +18,14 @@ namespace {
 // The rows that set up the window; a browser tab has none of them.
 constexpr const char* kWindowRows[] = {"WindowSize", "Fullscreen", "Vsync", "FrameCap"};
 
+// The window sizes the screen offers, in screen units.
+struct WindowSize {
+    int width;
+    int height;
+};
+constexpr WindowSize kWindowSizes[] = {
+    {1024, 576}, {1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}};
+
 constexpr int kFrameCaps[] = {30, 60, 120, 0};
 // Shadows off, then the map's size: as the quality says, or one of these.
 constexpr int kNoShadows = -1;

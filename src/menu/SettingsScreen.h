@@ -19,27 +19,18 @@ class SettingsScreen : public Component {
     void onEnable() override;
     // Bound to a row's "Less" and "More" buttons.
     void Step(Object* button);
-    // One step of a row's value: +1 or -1; false for a row it does not know.
-    bool step(const std::string& row, int direction);
     void OpenControls();
     void CloseControls();
-
-    // What a row's value shows, as the player's settings hold it.
-    std::string valueText(const std::string& row) const;
 
     static void describe(ClassBuilder<SettingsScreen>& c);
 
   private:
+    // One step of a row's value: +1 or -1; false for a row it does not know.
+    bool step(const std::string& row, int direction);
+    // What a row's value shows, as the player's settings hold it.
+    std::string valueText(const std::string& row) const;
     void refresh();
 };
-
-// The window sizes the screen offers, in screen units.
-struct WindowSize {
-    int width;
-    int height;
-};
-inline constexpr WindowSize kWindowSizes[] = {
-    {1024, 576}, {1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}};
 
 // Saves the player's settings; a failure is logged and play goes on.
 void saveSettings();
