@@ -55,6 +55,8 @@ const char* usageText() {
            "                     outcome and exits (0 won, 1 failed)\n"
            "  --stats FILE       write every frame's figures as CSV: frame, main-thread CPU\n"
            "                     milliseconds, physics steps, draw calls\n"
+           "  --digest           when the run ends, print a digest of where every object\n"
+           "                     stands: two builds that play alike print the same\n"
            "  --bench            play the benchmark tour (menu, levels 7, 10 and 19 drawn,\n"
            "                     then every level headless), print its table and exit\n";
 }
@@ -147,6 +149,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value("a CSV file");
             if (!v) return std::nullopt;
             o.statsPath = *v;
+        } else if (a == "--digest") {
+            o.digest = true;
         } else if (a == "--bench") {
             o.bench = true;
         } else if (a == "--screenshot") {

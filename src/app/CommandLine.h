@@ -36,6 +36,7 @@ struct Options {
     int vehicle = 0;                      // garage index 0..2
     bool autoplay = false;                // with --level: the autopilot plays it and the run ends
     std::optional<std::string> statsPath; // per-frame figures as CSV
+    bool digest = false;                  // print where everything stands when the run ends
     bool bench = false;                   // the fixed benchmark tour, then exit
 };
 

@@ -13,6 +13,8 @@
 #include "platform/Engine.h"
 #include "platform/Fault.h"
 #include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/Scene.h"
 #include "platform/Settings.h"
 #include "platform/StopSignal.h"
 #include "platform/audio/AudioControl.h"
@@ -26,6 +28,9 @@
 #include "platform/ui/UiSystem.h"
 #include "state/StoreKeys.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -94,6 +99,29 @@ void applySettings(Engine& engine, SettingsFile& settings) {
     }
     setMasterVolume(float(settings.values.masterVolume) / 100.0f);
     setEffectsVolume(float(settings.values.effectsVolume) / 100.0f);
+}
+
+// Every object's world position and rotation, bit for bit, in hierarchy
+// order, folded into 16 hex digits (FNV-1a): the desktop and the browser
+// builds must print the same after the same run.
+std::string placementDigest(Scene& scene) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    auto add = [&](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; ++i)
+            hash = (hash ^ ((bits >> (8 * i)) & 0xffu)) * 0x100000001b3ull;
+    };
+    for (Object* root : scene.roots())
+        forEachInTree(*root, [&](Object& o) {
+            const Vec3 p = o.position();
+            const Quat q = o.rotation();
+            for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
+                add(v);
+        });
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 // One game: window, store, content, sound, the engine with its systems, and
@@ -237,6 +265,7 @@ int GameSession::run() {
 
 int GameSession::finish(int code) {
     if (options_.autoplay) std::cout << autopilot_->resultLine() << std::endl;
+    if (options_.digest) std::cout << "digest " << placementDigest(engine_->scene()) << std::endl;
     return settleStore(*store_, code);
 }
 

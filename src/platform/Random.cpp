@@ -35,7 +35,12 @@ int randomRange(int lo, int hiExclusive) {
 Vec3 randomInsideUnitSphere() {
     // Rejection from the enclosing cube: about half of the draws are kept.
     for (;;) {
-        Vec3 p(randomRange(-1.0f, 1.0f), randomRange(-1.0f, 1.0f), randomRange(-1.0f, 1.0f));
+        // One draw at a time: the order of a call's arguments is the compiler's
+        // choice. z comes first, as the desktop build has always drawn them.
+        const float z = randomRange(-1.0f, 1.0f);
+        const float y = randomRange(-1.0f, 1.0f);
+        const float x = randomRange(-1.0f, 1.0f);
+        const Vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }

@@ -327,4 +327,11 @@ TEST(RandomTest, EveryEngineReplaysTheSameNumbersWithinRange) {
     EXPECT_EQ(randomRange(5, 5), 5);
 }
 
+// Its three draws come in one fixed order, so a seed gives the same point
+// whichever compiler built the game (the browser's draws them apart otherwise).
+TEST(RandomTest, APointInsideTheSphereIsTheSameOnEveryBuild) {
+    seedRandom(7);
+    EXPECT_EQ(randomInsideUnitSphere(), Vec3(-0x1.009508p-1f, -0x1.8598ap-4f, 0x1.53aebp-3f));
+}
+
 } // namespace
