@@ -11,7 +11,7 @@ target_compile_definitions(furrow_web PRIVATE FURROW_VERSION="${PROJECT_VERSION}
 target_link_libraries(furrow_web PRIVATE furrow_game)
 set(FURROW_FONTS /usr/share/fonts/truetype/dejavu)
 target_link_options(furrow_web PRIVATE
-  -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=[FS,callMain,ENV] -lidbfs.js
+  -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=[FS,callMain,ENV,ccall] -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${FURROW_FONTS}/DejaVuSans.ttf@${FURROW_FONTS}/DejaVuSans.ttf"
   "SHELL:--preload-file ${FURROW_FONTS}/DejaVuSans-Bold.ttf@${FURROW_FONTS}/DejaVuSans-Bold.ttf")

@@ -143,6 +143,8 @@ class GameSession {
     // The run's exit code, the store settled and the autopilot's result told.
     int finish(int code);
     int playedCode() const { return windowed_ ? windowed_->exitCode() : engine_->exitCode(); }
+    // What a script's condition finds in the game as it stands: "" when it holds.
+    std::string check(const std::string& condition);
     bool hasWindow() const { return window_ != nullptr; }
 
   private:
@@ -223,7 +225,8 @@ int GameSession::start() {
     }
     if (options_.autoplay) {
         autopilot_->setEnabled(true);
-        autopilot_->setQuitWhenDecided(true);
+        // A browser tab cannot close itself: there the level stays on its panel.
+        autopilot_->setQuitWhenDecided(!window_ || host::canQuit());
     }
     engine_->loadSceneNow(first);
     if (window_) {
@@ -263,6 +266,14 @@ int GameSession::run() {
     return playedCode();
 }
 
+std::string GameSession::check(const std::string& condition) {
+    ScriptRunner runner(*engine_, options_.frameTime, [] { return false; });
+    const ScriptLine line(condition);
+    bool holds = false;
+    const std::optional<std::string> found = runner.check(line, 0, line.size(), holds);
+    return holds ? "" : found.value_or("condition does not hold");
+}
+
 int GameSession::finish(int code) {
     if (options_.autoplay) std::cout << autopilot_->resultLine() << std::endl;
     if (options_.digest) std::cout << "digest " << placementDigest(engine_->scene()) << std::endl;
@@ -291,9 +302,12 @@ int runGame(const Options& options, const SettingsFile& settings) {
         if (const int code = session->start()) return code;
         // Played frame by frame as the platform paces them: a window's play
         // without a script, the one kind the browser shows.
-        if (session->hasWindow() && !options.scriptPath)
+        if (session->hasWindow() && !options.scriptPath) {
+            host::answerChecks(
+                [session](const std::string& condition) { return session->check(condition); });
             return host::runFrames([session] { return session->frame(); },
                                    [session] { return session->finish(session->playedCode()); });
+        }
         return session->finish(session->run());
     } catch (const LoadError& e) {
         logLine(LogLevel::error, std::string("Cannot load the game: ") + e.what());

@@ -71,6 +71,8 @@ var Module = {
     const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
     if (m) progress.value = Number(m[1]) / Number(m[2]);
   },
+  // What a script's condition finds in play: "" when it holds (docs/scripts.md).
+  check: (condition) => Module.ccall("furrow_check", "string", ["string"], [condition]),
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
 };

@@ -100,4 +100,6 @@ bool mayWaitBetweenFrames() {
 
 void storeSaved() {}
 
+void answerChecks(std::function<std::string(const std::string&)>) {}
+
 } // namespace furrow::host

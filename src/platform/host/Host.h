@@ -36,5 +36,9 @@ int runFrames(std::function<bool()> frame, std::function<int()> finish);
 bool mayWaitBetweenFrames();
 // The store wrote its changes: where files vanish with the page, keep them.
 void storeSaved();
+// Lets the page ask the game in play what a script's condition finds
+// (docs/scripts.md): "" when it holds, else what was found. The page's test
+// and a developer at the browser's console use it; the desktop has scripts.
+void answerChecks(std::function<std::string(const std::string&)> check);
 
 } // namespace furrow::host

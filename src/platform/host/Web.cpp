@@ -106,4 +106,25 @@ void storeSaved() {
     furrowSaveProgress();
 }
 
+namespace {
+
+std::function<std::string(const std::string&)>& checks() {
+    static std::function<std::string(const std::string&)> check;
+    return check;
+}
+
+} // namespace
+
+void answerChecks(std::function<std::string(const std::string&)> check) {
+    checks() = std::move(check);
+}
+
 } // namespace furrow::host
+
+// The page's Module.check(condition) lands here.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* furrow_check(const char* condition) {
+    static std::string answer;
+    const auto& check = furrow::host::checks();
+    answer = check ? check(condition) : "the game is not in play";
+    return answer.c_str();
+}
