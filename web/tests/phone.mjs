@@ -158,25 +158,32 @@ async function startChromium(profile) {
     });
     browser.on("exit", () => reject(new Error(`Chromium ended: ${text}`)));
   });
+  const ended = new Promise((resolve) => browser.on("exit", resolve));
   const cdp = await chromium.connectOverCDP(endpoint);
-  return { process: browser, context: cdp.contexts()[0] };
+  // A browser reached this way outlives its connection: it ends by the kill.
+  const kill = async () => {
+    if (browser.exitCode === null && browser.signalCode === null)
+      process.kill(-browser.pid, "SIGKILL");
+    await ended;
+  };
+  return { context: cdp.contexts()[0], kill };
 }
 await step("a win outlives the browser killed right after it", async () => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "furrow-profile-"));
+  let browser;
   try {
-    let browser = await startChromium(profile);
+    browser = await startChromium(profile);
     page = await open(browser.context, "?arg=--level&arg=2&arg=--autoplay");
     await until(page, "store LevelUnlocked3 0");
     await until(page, "active Canvas_Panels/WinPanel", 240);
-    process.kill(-browser.process.pid, "SIGKILL");
-    await new Promise((resolve) => browser.process.on("exit", resolve));
+    await browser.kill();
 
     browser = await startChromium(profile);
     page = await open(browser.context);
     await until(page, "active Canvas/MainMenu");
     await until(page, "store LevelUnlocked3 1");
-    await browser.context.browser().close();
   } finally {
+    if (browser) await browser.kill();
     fs.rmSync(profile, { recursive: true, force: true });
   }
 });
