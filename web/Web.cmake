@@ -23,6 +23,8 @@ add_custom_command(TARGET furrow_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${FURROW_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE_FILES} ${FURROW_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy furrow_web.js furrow_web.wasm furrow_web.data ${FURROW_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/icons/icon-128.png
+    ${CMAKE_SOURCE_DIR}/packaging/icons/icon-256.png ${FURROW_SITE}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 
 enable_testing()

@@ -1,7 +1,7 @@
 // The page in Chromium as a phone held sideways, played by touch: the menu,
 // Play, the garage, the level list, a level where the held pedal moves the
-// tractor, progress that outlives closing the tab, and a win that outlives
-// the browser killed right after it.
+// tractor, progress that outlives closing the tab, play offline, and a win
+// that outlives the browser killed right after it.
 // Each step asks the game what it shows through Module.check, which answers
 // a script's condition (docs/scripts.md): "" when it holds.
 // Pictures go to the folder in FURROW_SHOTS when it is set.
@@ -137,6 +137,23 @@ await step("progress outlives closing the tab", async () => {
   page = await open(context);
   await until(page, "store Levelno 1");
   await until(page, "store Truck_No 0");
+});
+// The service worker installs only once it has kept every file, icons too.
+await step("the page plays offline after the first visit", async () => {
+  const installed = await page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then(() => true),
+    new Promise((resolve) => setTimeout(() => resolve(false), 20000))]));
+  assert.ok(installed, "the service worker did not install");
+  await context.setOffline(true);
+  try {
+    await page.reload();
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun, null,
+                               { timeout: 30000 });
+    await until(page, "active Canvas/MainMenu");
+    await until(page, "store Levelno 1");
+  } finally {
+    await context.setOffline(false);
+  }
 });
 await context.browser().close();
 
