@@ -4,8 +4,10 @@
 "use strict";
 
 // The picture is drawn at most this many pixels: a phone's full pixel ratio
-// would cost more frames than it shows detail.
-const kMostPixels = 1400000;
+// would cost more frames than it shows detail. 800 000 is 1315 x 608 on a
+// 2532 x 1170 screen, where a software renderer still keeps 30 frames a
+// second; 1.4 million did not (bench/web_page.mjs).
+const kMostPixels = 800000;
 const canvas = document.getElementById("canvas");
 
 // SDL sizes the canvas by the window's size times devicePixelRatio; it reads
