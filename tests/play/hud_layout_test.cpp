@@ -112,6 +112,24 @@ TEST(Screens, TheDrivingOverlayAndReadoutsKeepClearOfAdvertsAndOfEachOther) {
     }
 }
 
+// The truck and the bus show their health beside the readouts of the HUD.
+TEST(Screens, AVehiclesHealthGaugeKeepsClearOfTheReadouts) {
+    for (auto [number, gauge] : {std::pair{6, "Levels/Level6/Site/Depot/Truck/Gauge"},
+                                 std::pair{12, "Levels/Level12/Site/Depot/Bus/Gauge"}}) {
+        Screens s;
+        s.level(number);
+        s.showBanners();
+        std::vector<Object*> objects =
+            s.showAll("Canvas_HUD", {"BlackScene", "Img", "HitEdges", "EngineOff"});
+        for (Object* o = &s.at(gauge); o; o = o->parent())
+            o->setActive(true);
+        for (Object* o : s.showAll(gauge, {}))
+            objects.push_back(o);
+        for (Vec2 window : kWindows)
+            s.expectClear(s.laidOut(objects, window), window, true);
+    }
+}
+
 TEST(Screens, NoAdvertCoversAPanelsButtons) {
     Screens s;
     s.level(1);
