@@ -88,6 +88,10 @@ bool choosesWindow() {
     return true;
 }
 
+bool touchFirst() {
+    return false; // a touch tells, once one comes
+}
+
 int runFrames(std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {
     }

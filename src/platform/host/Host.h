@@ -28,6 +28,8 @@ bool canQuit();
 // Whether the player sets the window up (its size, fullscreen, vsync, the
 // frame-rate cap): not in a browser tab, where the page and the browser do.
 bool choosesWindow();
+// Whether the screen is played by touch first: a phone's or a tablet's browser.
+bool touchFirst();
 // Plays frames until frame() says the game is over, then returns finish()'s
 // code. The desktop loops here; the browser draws a frame at each of its
 // animation frames, so this returns 0 at once and finish() runs later.

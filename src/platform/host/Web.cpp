@@ -10,6 +10,11 @@ EM_JS(void, furrowSaveProgress, (), {
     if (Module.saveProgress) Module.saveProgress();
 });
 
+// A finger, not a mouse, is the screen's main pointer.
+EM_JS(int, furrowCoarsePointer, (), {
+    return typeof matchMedia == "function" && matchMedia("(pointer: coarse)").matches ? 1 : 0;
+});
+
 EM_JS(int, furrowOpenPage, (const char* address),
       { return window.open(UTF8ToString(address), "_blank", "noopener") ? 1 : 0; });
 
@@ -89,6 +94,10 @@ bool canQuit() {
 
 bool choosesWindow() {
     return false;
+}
+
+bool touchFirst() {
+    return furrowCoarsePointer() != 0;
 }
 
 int runFrames(std::function<bool()> frame, std::function<int()> finish) {

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/UserDirs.h"
+#include "platform/host/Host.h"
 #include "platform/sdl/Haptics.h"
 #include "platform/sdl/Window.h"
 
@@ -182,6 +183,8 @@ EventPump::EventPump(Window& window, Input& input) : window_(window), input_(inp
         logLine(LogLevel::info, std::string("No gamepad support: ") + SDL_GetError());
     }
     input_.screenSize = window_.pixelSize();
+    // A phone plays by touch from its first frame, before any finger is down.
+    input_.phone = host::touchFirst();
 }
 
 EventPump::~EventPump() {
