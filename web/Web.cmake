@@ -16,6 +16,10 @@ target_link_options(furrow_web PRIVATE
   "SHELL:--preload-file ${FURROW_FONTS}/DejaVuSans.ttf@${FURROW_FONTS}/DejaVuSans.ttf"
   "SHELL:--preload-file ${FURROW_FONTS}/DejaVuSans-Bold.ttf@${FURROW_FONTS}/DejaVuSans-Bold.ttf")
 
+# The content is packed at link time: a changed file links the game again.
+file(GLOB_RECURSE FURROW_CONTENT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+set_property(TARGET furrow_web APPEND PROPERTY LINK_DEPENDS ${FURROW_CONTENT_FILES})
+
 # The page itself, served from site/ with the game beside it.
 set(FURROW_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/*)
