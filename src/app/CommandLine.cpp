@@ -5,6 +5,8 @@
 #include "platform/Settings.h"
 #include "state/LevelCatalogue.h"
 
+#include <cctype>
+
 namespace furrow {
 
 namespace {
@@ -48,6 +50,8 @@ const char* usageText() {
            "                     the first one, or the last one of a --script\n"
            "  --quality Q        low, medium, high or auto: shadow detail and edge\n"
            "                     smoothing; auto (the default) is low on a software renderer\n"
+           "  --language CODE    the language of the texts, such as en or de (default:\n"
+           "                     the settings file's, else the system's)\n"
            "  --no-ads           show no adverts\n"
            "  --level N          start level N (1 to 23) directly\n"
            "  --vehicle V        with --level: drive garage tractor V (0 to 2, default 0)\n"
@@ -166,6 +170,14 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             o.quality = q;
+        } else if (a == "--language") {
+            const std::string* v = value("a language code");
+            if (!v) return std::nullopt;
+            if (v->empty() || !std::isalpha(static_cast<unsigned char>(v->front()))) {
+                error = "--language needs a language code such as de, not " + *v;
+                return std::nullopt;
+            }
+            o.language = *v;
         } else if (a == "--level" || a == "--vehicle") {
             const bool level = a == "--level";
             const std::string* v = value(level ? "a level number" : "a vehicle index");

@@ -30,6 +30,7 @@ struct Options {
     int maxFps = 60;                           // frame-rate cap of windowed play; 0 = none
     std::optional<std::string> screenshotPath; // PNG of the last frame (--frames N), then exit
     std::optional<RenderQuality> quality;      // over the settings file's
+    std::optional<std::string> language;       // over the settings file's and the system's
     bool noAds = false; // --no-ads; parsing it also switches adverts off (platform/Ads.h)
     // Straight into a level: stores "Levelno" and "Truck_No" and starts in "GamePlay".
     std::optional<int> level;             // 1..23

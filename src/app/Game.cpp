@@ -12,6 +12,7 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Fault.h"
+#include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Scene.h"
@@ -208,6 +209,7 @@ int GameSession::start() {
         list);
     engine_->setContentDir(content_->dir());
     applySettings(*engine_, settings_);
+    useLanguage(content_->dir(), options_.language.value_or(settings_.values.language));
     // Input routing first: a press reaches the UI before anything reacts to it.
     ui_ = std::make_unique<UiSystem>(*engine_);
     addStoreNotice(*engine_);

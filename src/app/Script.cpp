@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include "app/ExitCode.h"
+#include "platform/Language.h"
 #include "platform/Parse.h"
 #include "platform/Registry.h"
 #include "platform/physics/RigidBody.h"
@@ -471,6 +472,11 @@ Result setCommand(ScriptRunner& r, const ScriptLine& w) {
     return std::nullopt;
 }
 
+Result languageCommand(ScriptRunner& r, const ScriptLine& w) {
+    useLanguage(r.engine().contentDir(), w[1]);
+    return std::nullopt;
+}
+
 Result expectCommand(ScriptRunner& r, const ScriptLine& w) {
     bool holds = false;
     Result msg = r.check(w, 1, w.size(), holds);
@@ -497,6 +503,7 @@ std::map<std::string, ScriptCommand>& commandTable() {
                  {"mark", {1, 1}, "mark needs a selector", markCommand},
                  {"set", {3, any}, "set needs: set field Class.field VALUE", setCommand},
                  {"expect", {1, any}, "expect needs a condition", expectCommand},
+                 {"language", {1, 1}, "language needs a language code", languageCommand},
              })
             t.emplace(c.name, std::move(c));
         return t;

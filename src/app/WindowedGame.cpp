@@ -5,6 +5,7 @@
 #include "app/Script.h"
 #include "level/GameManager.h"
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UserDirs.h"
@@ -50,9 +51,9 @@ void saveScreenshot(const Picture& picture, Toast& toast) {
     const std::filesystem::path file = dir / screenshotFileName(std::time(nullptr));
     if (save(picture, file.string())) {
         logLine(LogLevel::info, "Screenshot saved: " + file.string());
-        toast.show("Screenshot saved to " + file.string());
+        toast.show(phrase("Screenshot saved to {}"), {file.string()});
     } else {
-        toast.show("The screenshot could not be saved in " + dir.string());
+        toast.show(phrase("The screenshot could not be saved in {}"), {dir.string()});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "menu/Menu.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/audio/AudioControl.h"
@@ -174,19 +175,19 @@ int GameManager::coinsEarned() const {
 std::string GameManager::reasonText(FailReason why) {
     switch (why) {
     case FailReason::TimeUp:
-        return "Time is up";
+        return phrase("Time is up");
     case FailReason::Cones:
-        return "Too many cones hit";
+        return phrase("Too many cones hit");
     case FailReason::Water:
-        return "The vehicle went into the water";
+        return phrase("The vehicle went into the water");
     case FailReason::Wrecked:
-        return "The vehicle is wrecked";
+        return phrase("The vehicle is wrecked");
     case FailReason::Herd:
-        return "You drove into the herd";
+        return phrase("You drove into the herd");
     case FailReason::Unknown:
         break;
     }
-    return "The level is lost";
+    return phrase("The level is lost");
 }
 
 void GameManager::failBecause(FailReason why) {

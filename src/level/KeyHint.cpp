@@ -2,6 +2,7 @@
 
 #include "level/GameManager.h"
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Registry.h"
 #include "platform/ui/Ui.h"
 
@@ -14,8 +15,14 @@ namespace {
 // How a label names a key: arrows as arrows, "pad_y" as "Y", letters in capitals.
 std::string displayName(const std::string& key) {
     static const std::pair<const char*, const char*> named[] = {
-        {"up", "↑"},        {"down", "↓"},      {"left", "←"},     {"right", "→"},
-        {"space", "Space"}, {"enter", "Enter"}, {"escape", "Esc"}, {"tab", "Tab"},
+        {"up", "↑"},
+        {"down", "↓"},
+        {"left", "←"},
+        {"right", "→"},
+        {"space", phrase("Space")},
+        {"enter", phrase("Enter")},
+        {"escape", phrase("Esc")},
+        {"tab", phrase("Tab")},
     };
     for (const auto& [name, shown] : named)
         if (key == name) return shown;
@@ -28,14 +35,16 @@ std::string displayName(const std::string& key) {
 } // namespace
 
 std::string KeyHint::label(bool gamepad) const {
+    // The names are put in the player's language here, for a label may join several.
     const std::string& given = gamepad ? pad : key;
-    if (!given.empty()) return given;
+    if (!given.empty()) return translate(given);
     const Input& in = Engine::current().input();
     std::string out;
     for (const std::string& action : actions)
         for (const std::string& k : in.boundKeys(action))
             if (isPadKey(k) == gamepad) {
-                out += (out.empty() ? "" : " ") + displayName(k);
+                const std::string name = displayName(k);
+                out += (out.empty() ? "" : " ") + translate(name);
                 break;
             }
     return out;

@@ -1,6 +1,7 @@
 #include "level/Speedometer.h"
 
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Registry.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/ui/Ui.h"
@@ -15,7 +16,7 @@ void Speedometer::update() {
     Object* player = Engine::current().findWithTag("Player");
     const Vehicle* vehicle = player ? player->getInChildren<Vehicle>() : nullptr;
     const int kmh = vehicle ? int(std::lround(std::abs(vehicle->speedKmh()))) : 0;
-    text->text = std::to_string(kmh) + " km/h";
+    text->show(phrase("{} km/h"), {std::to_string(kmh)});
 }
 
 void Speedometer::describe(ClassBuilder<Speedometer>& c) {

@@ -3,6 +3,7 @@
 #include "menu/MenuPages.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
 #include "platform/Parse.h"
@@ -71,7 +72,7 @@ void Menu::awake() {
         if (Object* b = entry(LevelsArray, first)) s.setInt(keys::levelUnlocked(b->name), 1);
 
     cash = s.getInt(keys::Cash);
-    if (Text* t = cashtext.get()) t->text = std::to_string(cash) + "$";
+    if (Text* t = cashtext.get()) t->show(phrase("{}$"), {std::to_string(cash)});
 
     if (!s.hasKey(keys::VehicleUnlocked)) s.setInt(keys::VehicleUnlocked, 1);
     if (!s.hasKey(keys::Vehicle_No)) {

@@ -3,6 +3,7 @@
 #include "level/GameManager.h"
 #include "missions/FarmingScript.h"
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/anim/Animator.h"
@@ -223,7 +224,7 @@ void Tractor_control::onCollisionEnter(Object& other) {
 
 void Tractor_control::SetCountText() {
     // One form from the start to the end: hits so far of the hits allowed.
-    if (Hits) Hits->text = std::to_string(count) + " of " + std::to_string(coneLimit);
+    if (Hits) Hits->show(phrase("{} of {}"), {std::to_string(count), std::to_string(coneLimit)});
 }
 
 Task Tractor_control::Finishing() {

@@ -102,6 +102,15 @@ bool mayWaitBetweenFrames() {
     return true;
 }
 
+// The order the C library reads them in for messages: the first one set wins.
+std::string systemLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return {};
+}
+
 void storeSaved() {}
 
 void answerChecks(std::function<std::string(const std::string&)>) {}

@@ -36,6 +36,9 @@ bool touchFirst();
 int runFrames(std::function<bool()> frame, std::function<int()> finish);
 // Whether the game may sleep to keep to its frame-rate cap.
 bool mayWaitBetweenFrames();
+// The language the player's system is set to, as a locale name ("de_DE.UTF-8",
+// "de-AT"); empty when it says none.
+std::string systemLanguage();
 // The store wrote its changes: where files vanish with the page, keep them.
 void storeSaved();
 // Lets the page ask the game in play what a script's condition finds

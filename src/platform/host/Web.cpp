@@ -32,6 +32,15 @@ EM_JS(char*, furrowRendererName, (), {
     return text;
 });
 
+EM_JS(char*, furrowBrowserLanguage, (), {
+    var name = "";
+    if (typeof navigator != "undefined" && navigator.language) name = navigator.language;
+    var size = lengthBytesUTF8(name) + 1;
+    var text = _malloc(size);
+    stringToUTF8(name, text, size);
+    return text;
+});
+
 namespace furrow::host {
 
 bool haveDisplay() {
@@ -109,6 +118,13 @@ int runFrames(std::function<bool()> frame, std::function<int()> finish) {
 
 bool mayWaitBetweenFrames() {
     return false;
+}
+
+std::string systemLanguage() {
+    char* text = furrowBrowserLanguage();
+    std::string name = text;
+    std::free(text);
+    return name;
 }
 
 void storeSaved() {

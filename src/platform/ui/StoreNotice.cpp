@@ -1,6 +1,7 @@
 #include "platform/ui/StoreNotice.h"
 
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Object.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Overlay.h"
@@ -14,15 +15,19 @@ constexpr int kNoticeSortOrder = 1000;
 constexpr Vec4 kBannerColor{0.62f, 0.1f, 0.08f, 0.92f};
 } // namespace
 
+namespace {
+const char* const kWherePattern = phrase("Store file: {}");
+} // namespace
+
 std::string storeNoticeLine(const std::filesystem::path& file) {
-    return "Store file: " + file.string();
+    return fillPattern(kWherePattern, {file.string()});
 }
 
 void StoreNotice::update() {
     Store& store = Engine::current().store();
     const bool failing = !store.saveError().empty();
     if (banner && banner->activeSelf() != failing) banner->setActive(failing);
-    if (failing && where) where->text = storeNoticeLine(store.location());
+    if (failing && where) where->show(kWherePattern, {store.location().string()});
 }
 
 StoreNotice& addStoreNotice(Engine& engine) {
@@ -44,7 +49,7 @@ StoreNotice& addStoreNotice(Engine& engine) {
     titleRect.offset = Vec2(0.0f, 6.0f);
     titleRect.size = Vec2(-24.0f, 28.0f);
     Text& titleText = title.add<Text>();
-    titleText.text = "Progress cannot be saved";
+    titleText.text = phrase("Progress cannot be saved");
     titleText.fontSize = 24.0f;
     titleText.bold = true;
 

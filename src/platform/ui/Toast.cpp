@@ -14,9 +14,9 @@ constexpr int kToastSortOrder = 999;
 constexpr Vec4 kBoxColor{0.1f, 0.12f, 0.1f, 0.85f};
 } // namespace
 
-void Toast::show(const std::string& message, double seconds) {
+void Toast::show(std::string_view message, std::vector<std::string> values, double seconds) {
     left_ = seconds;
-    if (line) line->text = message;
+    if (line) line->show(message, std::move(values));
     if (box) box->setActive(true);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/Handle.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace furrow {
 
@@ -19,8 +21,9 @@ class Toast : public Component {
     Handle<Object> box;
     Handle<Text> line;
 
-    // Shows the message for that many seconds of real time.
-    void show(const std::string& message, double seconds = 3.0);
+    // Shows the message, a pattern filled with the values (see Text::show),
+    // for that many seconds of real time.
+    void show(std::string_view message, std::vector<std::string> values = {}, double seconds = 3.0);
     void update() override;
 
   private:

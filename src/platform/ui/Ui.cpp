@@ -1,5 +1,6 @@
 #include "platform/ui/Ui.h"
 
+#include "platform/Language.h"
 #include "platform/Object.h"
 #include "platform/Registry.h"
 #include "platform/audio/AudioSystem.h"
@@ -16,6 +17,24 @@ void Text::describe(ClassBuilder<Text>& c) {
         .field("color", &Text::color)
         .field("align", &Text::align)
         .field("bold", &Text::bold);
+}
+
+void Text::show(std::string_view pattern, std::vector<std::string> values) {
+    pattern_ = pattern;
+    values_ = std::move(values);
+    text = filled_ = fillPattern(pattern_, values_);
+}
+
+const std::string& Text::shown() const {
+    if (shownGeneration_ == languageGeneration() && shownFor_ == text) return shown_;
+    shownGeneration_ = languageGeneration();
+    shownFor_ = text;
+    // A text set directly since the last show() no longer follows the pattern.
+    if (!pattern_.empty() && text == filled_)
+        shown_ = fillPattern(translate(pattern_), values_);
+    else
+        shown_ = translate(text);
+    return shown_;
 }
 
 void Image::setFillAmount(float amount) {

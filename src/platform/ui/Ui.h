@@ -9,6 +9,8 @@
 #include "platform/ui/UiDraw.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace furrow {
 
@@ -16,13 +18,28 @@ class Registry;
 
 class Text : public Component {
   public:
-    std::string text;       // what is shown
+    std::string text;       // what is shown, in English
     float fontSize = 32.0f; // in reference pixels
     Color color{Vec4(1.0f)};
     TextAlign align = TextAlign::Center;
     bool bold = false;
 
+    // Shows a pattern ("{} of {}") filled with the values: text becomes the
+    // English, and the player reads the pattern's translation filled in.
+    void show(std::string_view pattern, std::vector<std::string> values);
+    // The text in the current language, looked up again only when the text
+    // or the language changed.
+    const std::string& shown() const;
+
     static void describe(ClassBuilder<Text>& c);
+
+  private:
+    std::string pattern_; // set by show() ...
+    std::string filled_;  // ... for this English text
+    std::vector<std::string> values_;
+    mutable std::string shown_;
+    mutable std::string shownFor_;
+    mutable int shownGeneration_ = -1;
 };
 
 class Image : public Component {

@@ -69,7 +69,7 @@ std::vector<UiDrawItem> collectUiDrawList(Engine& engine, Vec2 windowSize) {
             item.min = e.rect.min;
             item.max = e.rect.max;
             item.color = text->color.rgba;
-            item.text = text->text;
+            item.text = text->shown();
             item.fontSize = text->fontSize * e.scale.y;
             item.align = text->align;
             item.bold = text->bold;

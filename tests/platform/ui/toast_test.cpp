@@ -26,7 +26,7 @@ TEST(Toast, ShowsItsMessageForItsTimeThenGoes) {
     EXPECT_FALSE(toast.box->activeInHierarchy());
 
     engine.setTimeScale(0.0);
-    toast.show("Screenshot saved to /tmp/a.png", 1.0);
+    toast.show("Screenshot saved to {}", {"/tmp/a.png"}, 1.0);
     engine.loadSceneNow(std::make_unique<Scene>("Next"));
     for (int i = 0; i < 50; ++i)
         engine.frame(1.0 / 60);
