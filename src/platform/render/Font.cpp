@@ -245,20 +245,42 @@ std::vector<std::string> TextSystem::wrap(std::string_view text, const TextStyle
     return lines;
 }
 
+TextSystem::Fitted TextSystem::fit(std::string_view text, const TextStyle& style, Vec2 box) const {
+    const FontFace& f = face(style.bold);
+    const float wanted = std::max(1.0f, std::round(style.pixelSize));
+    const float smallest = std::max(1.0f, std::round(wanted * kSmallestFit));
+    Fitted out;
+    for (float size = wanted;; size = std::max(smallest, std::round(size * 0.92f - 0.5f))) {
+        TextStyle at = style;
+        at.pixelSize = size;
+        out.pixelSize = size;
+        out.lines = wrap(text, at, box.x);
+        float widest = 0.0f;
+        for (const std::string& line : out.lines)
+            widest = std::max(widest, lineWidth(line, at));
+        const float height = f.lineHeight(size) * float(out.lines.size());
+        out.fits = (box.x <= 0.0f || widest <= box.x) && (out.lines.size() == 1 || height <= box.y);
+        if (out.fits || size <= smallest) return out;
+    }
+}
+
 bool TextSystem::layout(std::string_view text, const TextStyle& style, Vec2 min, Vec2 max,
                         std::vector<TextQuad>& out) {
     if (!usable() || text.empty()) return true;
     const FontFace& f = face(style.bold);
     const int faceId = faceIndex(style.bold);
-    const int size = std::max(1, int(std::lround(style.pixelSize)));
+    Fitted fitted = fit(text, style, max - min);
+    const int size = int(fitted.pixelSize);
     const float fsize = float(size);
     const float lineHeight = f.lineHeight(fsize);
     const float inv = 1.0f / float(atlas_.size());
+    TextStyle drawn = style;
+    drawn.pixelSize = fsize;
 
-    std::vector<std::string> lines = wrap(text, style, max.x - min.x);
+    const std::vector<std::string>& lines = fitted.lines;
     float top = 0.5f * (min.y + max.y) - 0.5f * lineHeight * float(lines.size());
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        float width = lineWidth(lines[n], style);
+        float width = lineWidth(lines[n], drawn);
         float x = style.align == TextAlign::Left    ? min.x
                   : style.align == TextAlign::Right ? max.x - width
                                                     : 0.5f * (min.x + max.x - width);

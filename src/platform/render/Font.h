@@ -108,7 +108,17 @@ class TextSystem {
     // "\n" always breaks.
     std::vector<std::string> wrap(std::string_view text, const TextStyle& style, float width) const;
     float lineWidth(std::string_view line, const TextStyle& style) const;
-    // Lays the text out in the rectangle: wrapped, aligned, centred vertically.
+    // The size and lines a text takes in a box of that size: wrapped, and
+    // shrunk while it is still too wide, or on several lines too high, down
+    // to kSmallestFit of its size (where it may overflow).
+    struct Fitted {
+        float pixelSize = 0.0f;
+        std::vector<std::string> lines;
+        bool fits = true;
+    };
+    static constexpr float kSmallestFit = 0.6f;
+    Fitted fit(std::string_view text, const TextStyle& style, Vec2 box) const;
+    // Lays the text out in the rectangle: fitted, aligned, centred vertically.
     // Appends to out; false when the atlas filled up on the way.
     bool layout(std::string_view text, const TextStyle& style, Vec2 min, Vec2 max,
                 std::vector<TextQuad>& out);

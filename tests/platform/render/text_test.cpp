@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
 
 using namespace furrow;
 
@@ -59,6 +62,45 @@ TEST_F(TextTest, WrapsAtSpacesToFitTheWidth) {
     EXPECT_GT(text.lineWidth("WWW", TextStyle{20.0f, true, TextAlign::Left}),
               text.lineWidth("WWW", style))
         << "bold is wider";
+}
+
+// Too wide or, on several lines, too high for its box: wrapped first, then
+// shrunk, but never below the floor and never for the height of one line.
+TEST_F(TextTest, FitsItsBoxByWrappingThenShrinking) {
+    const TextStyle style{30.0f, false, TextAlign::Center};
+    const float word = text.lineWidth("Landwirtschaftslevel", style);
+    const float line = 35.0f; // one line of 30 px text is about 35 px high
+    struct Case {
+        const char* what;
+        std::string text;
+        Vec2 box;
+        float lowest, highest; // the size it is drawn at
+        std::size_t lines;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"room enough", "Landwirtschaftslevel", {word + 2, line}, 30, 30, 1, true},
+        {"wraps in a tall box", "Level geschafft Level geschafft", {word, 4 * line}, 30, 30, 2, true},
+        {"a long word shrinks", "Landwirtschaftslevel", {word * 0.8f, line}, 18, 24.5f, 1, true},
+        {"two lines in one line's height", "Fahren parken ackern", {word, line}, 18, 29, 1, true},
+        {"one line higher than its box", "Menü", {word, 10}, 30, 30, 1, true},
+        {"stops at the floor", "Landwirtschaftslevel", {word * 0.3f, line}, 18, 18, 1, false},
+    };
+    for (const Case& c : cases) {
+        const TextSystem::Fitted f = text.fit(c.text, style, c.box);
+        EXPECT_GE(f.pixelSize, c.lowest) << c.what;
+        EXPECT_LE(f.pixelSize, c.highest) << c.what;
+        EXPECT_EQ(f.lines.size(), c.lines) << c.what;
+        EXPECT_EQ(f.fits, c.fits) << c.what;
+    }
+    // What is drawn is the fitted text: inside the box it was shrunk for.
+    std::vector<TextQuad> quads;
+    ASSERT_TRUE(text.layout("Landwirtschaftslevel", style, Vec2(100, 0),
+                            Vec2(100 + word * 0.8f, line), quads));
+    Vec2 lo;
+    const Vec2 hi = extentOf(quads, lo);
+    EXPECT_GE(lo.x, 100.0f);
+    EXPECT_LE(hi.x, 100 + word * 0.8f + 1.0f);
 }
 
 TEST_F(TextTest, AlignsInsideTheRectangleOnWholePixels) {
@@ -122,6 +164,37 @@ TEST_F(TextTest, AFullAtlasSaysSoAndWorksAgainAfterAReset) {
                              Vec2(900, 100), quads));
     EXPECT_EQ(quads.size(), 2u);
     EXPECT_LT(small.atlas().dirtyTop(), small.atlas().dirtyBottom()) << "new rows to upload";
+}
+
+// A letter the faces lack would be drawn as the empty box of a missing glyph.
+TEST_F(TextTest, TheFacesHaveEveryLetterOfEveryLanguage) {
+    auto bitmap = [](const FontFace& face, char32_t c) {
+        int x0, y0, x1, y1;
+        face.box(c, 24.0f, x0, y0, x1, y1);
+        std::vector<std::uint8_t> pixels(std::size_t((x1 - x0) * (y1 - y0)) + 4, 0);
+        if (x1 > x0 && y1 > y0) face.rasterise(c, 24.0f, pixels.data(), x1 - x0, y1 - y0, x1 - x0);
+        pixels.insert(pixels.begin(), {std::uint8_t(x0), std::uint8_t(y0), std::uint8_t(x1),
+                                       std::uint8_t(y1)});
+        return pixels;
+    };
+    std::u32string letters;
+    for (const auto& file : std::filesystem::directory_iterator(FURROW_SOURCE_CONTENT "/lang")) {
+        std::ifstream in(file.path());
+        const nlohmann::json catalogue = nlohmann::json::parse(in);
+        for (const auto& [english, translation] : catalogue.items())
+            letters += decodeUtf8(translation.get<std::string>());
+    }
+    ASSERT_FALSE(letters.empty());
+    for (bool bold : {false, true}) {
+        FontFace face;
+        ASSERT_TRUE(face.load(defaultFontPath(bold)));
+        const auto missing = bitmap(face, U'\U000E0FFF'); // no face has this one
+        std::set<char32_t> seen;
+        for (char32_t c : letters)
+            if (c > U' ' && seen.insert(c).second)
+                EXPECT_NE(bitmap(face, c), missing) << "U+" << std::hex << unsigned(c)
+                                                    << (bold ? " in bold" : "");
+    }
 }
 
 TEST(TextWithoutFontsTest, DrawsNothingRatherThanFailing) {
