@@ -4,6 +4,9 @@
 
 #include "menu/HouseAds.h"
 #include "platform/Ads.h"
+#include "platform/Language.h"
+#include "platform/render/Font.h"
+#include "platform/ui/Ui.h"
 #include "play/PlayFixture.h"
 
 #include <algorithm>
@@ -93,7 +96,65 @@ struct Screens : Play {
     }
 };
 
+// Every text shown now fits its box at that window, in the language in use,
+// shrunk no further than the text system allows.
+void expectTextsFit(Engine& engine, TextSystem& fonts, Vec2 window) {
+    const std::string at = std::to_string(int(window.x)) + "x" + std::to_string(int(window.y));
+    for (const UiElement& e : layoutUi(engine, window)) {
+        const Text* t = e.object->get<Text>();
+        if (!t || t->shown().empty()) continue;
+        const TextStyle style{t->fontSize * e.scale.y, t->bold, t->align};
+        EXPECT_TRUE(fonts.fit(t->shown(), style, e.rect.size()).fits)
+            << at << ": \"" << t->shown() << "\" does not fit " << e.object->path() << " "
+            << describe(e.rect);
+    }
+}
+
+struct InLanguage : Screens {
+    explicit InLanguage(const std::string& code) { useLanguage(FURROW_SOURCE_CONTENT, code); }
+    ~InLanguage() { setLanguage("en", {}); }
+    TextSystem fonts{defaultFontPath(false), defaultFontPath(true)};
+};
+
 } // namespace
+
+// German runs longest: in it as in English every text of every screen fits
+// its box at every window shape.
+TEST(Screens, EveryTextFitsItsBoxInEveryLanguage) {
+    for (const char* code : {"en", "de"}) {
+        SCOPED_TRACE(code);
+        InLanguage s(code);
+        ASSERT_TRUE(s.fonts.usable()) << "the DejaVu fonts (fonts-dejavu-core) are needed";
+        for (Vec2 window : kWindows)
+            expectTextsFit(s.engine, s.fonts, window);
+        s.engine.loadSceneNow("Menu");
+        s.engine.frame(1.0 / 60.0);
+        for (Object* page : s.at("Canvas").children()) {
+            for (Object* other : s.at("Canvas").children())
+                other->setActive(other == page || other->name == "CoinBar");
+            for (Vec2 window : kWindows)
+                expectTextsFit(s.engine, s.fonts, window);
+        }
+    }
+    for (int number : {1, 6, 17, 22}) {
+        for (const char* code : {"en", "de"}) {
+            SCOPED_TRACE(code);
+            InLanguage s(code);
+            GameManager& gm = s.level(number);
+            s.showAll("Canvas_Game", {});
+            s.showAll("Canvas_HUD", {});
+            for (Object* panel : s.showAll("Canvas_Panels", {}))
+                for (Object* child : panel->children())
+                    child->setActive(true);
+            for (FailReason why : {FailReason::TimeUp, FailReason::Cones, FailReason::Water,
+                                   FailReason::Wrecked, FailReason::Herd, FailReason::Unknown}) {
+                if (gm.failReason) gm.failReason->text = GameManager::reasonText(why);
+                for (Vec2 window : kWindows)
+                    expectTextsFit(s.engine, s.fonts, window);
+            }
+        }
+    }
+}
 
 TEST(Screens, TheDrivingOverlayAndReadoutsKeepClearOfAdvertsAndOfEachOther) {
     for (int number : {1, 17}) {
