@@ -6,9 +6,12 @@
 #include "app/Game.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Font.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +56,32 @@ void BM_LoadGamePlay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadGamePlay)->Unit(benchmark::kMillisecond);
+
+// The texts of level 1's driving screen laid out into glyphs as the renderer
+// does every frame: in English (0) and in German (1), where more of them wrap
+// and shrink to fit.
+void BM_LevelTextLayout(benchmark::State& state) {
+    quietLog();
+    LevelRun run(1);
+    run.engine.loadSceneNow("GamePlay");
+    for (int i = 0; i < 120; ++i)
+        run.engine.frame(1.0 / 60.0);
+    useLanguage(run.content.dir(), state.range(0) ? "de" : "en");
+    TextSystem text(defaultFontPath(false), defaultFontPath(true));
+    const std::vector<UiDrawItem> items = collectUiDrawList(run.engine, Vec2(1280, 720));
+    std::vector<TextQuad> quads;
+    for (auto _ : state) {
+        quads.clear();
+        for (const UiDrawItem& item : items)
+            if (item.kind == UiDrawItem::Kind::Text)
+                text.layout(item.text, TextStyle{item.fontSize, item.bold, item.align}, item.min,
+                            item.max, quads);
+        benchmark::DoNotOptimize(quads.data());
+    }
+    state.counters["glyphs"] = double(quads.size());
+    setLanguage("en", {});
+}
+BENCHMARK(BM_LevelTextLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Counter "realtime_x": seconds of play per second of wall time.
 void BM_AutopilotLevel(benchmark::State& state) {

@@ -264,12 +264,23 @@ TextSystem::Fitted TextSystem::fit(std::string_view text, const TextStyle& style
     }
 }
 
+const TextSystem::Fitted& TextSystem::fitted(std::string_view text, const TextStyle& style,
+                                             Vec2 box) {
+    // Texts that change every frame (a timer, a speed) would grow it for ever.
+    constexpr std::size_t kMostRemembered = 512;
+    auto key = std::make_tuple(std::string(text), style.pixelSize, style.bold, box.x, box.y);
+    auto it = fitted_.find(key);
+    if (it != fitted_.end()) return it->second;
+    if (fitted_.size() >= kMostRemembered) fitted_.clear();
+    return fitted_.emplace(std::move(key), fit(text, style, box)).first->second;
+}
+
 bool TextSystem::layout(std::string_view text, const TextStyle& style, Vec2 min, Vec2 max,
                         std::vector<TextQuad>& out) {
     if (!usable() || text.empty()) return true;
     const FontFace& f = face(style.bold);
     const int faceId = faceIndex(style.bold);
-    Fitted fitted = fit(text, style, max - min);
+    const Fitted& fitted = this->fitted(text, style, max - min);
     const int size = int(fitted.pixelSize);
     const float fsize = float(size);
     const float lineHeight = f.lineHeight(fsize);

@@ -118,6 +118,8 @@ class TextSystem {
     };
     static constexpr float kSmallestFit = 0.6f;
     Fitted fit(std::string_view text, const TextStyle& style, Vec2 box) const;
+    // The same, remembered: a screen shows the same texts frame after frame.
+    const Fitted& fitted(std::string_view text, const TextStyle& style, Vec2 box);
     // Lays the text out in the rectangle: fitted, aligned, centred vertically.
     // Appends to out; false when the atlas filled up on the way.
     bool layout(std::string_view text, const TextStyle& style, Vec2 min, Vec2 max,
@@ -130,6 +132,7 @@ class TextSystem {
     FontFace regular_;
     FontFace bold_;
     GlyphAtlas atlas_;
+    std::map<std::tuple<std::string, float, bool, float, float>, Fitted> fitted_;
 };
 
 // Decodes UTF-8; bad bytes read as U+FFFD.
