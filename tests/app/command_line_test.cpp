@@ -37,5 +37,21 @@ TEST(CommandLineTest, VerboseAndFrameCounts) {
         EXPECT_FALSE(parseCommandLine({"--frames", frames}, error)) << frames;
 }
 
+TEST(CommandLineTest, LanguageTakesACode) {
+    std::string error;
+    for (const char* code : {"de", "de_DE.UTF-8", "en"}) {
+        std::optional<Options> o = parseCommandLine({"--language", code}, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->language, code);
+    }
+    EXPECT_FALSE(parseCommandLine({}, error)->language) << "none given: settings, else system";
+    for (const char* code : {"", "1de", "-de"}) {
+        EXPECT_FALSE(parseCommandLine({"--language", code}, error)) << code;
+        EXPECT_EQ(error, std::string("--language needs a language code such as de, not ") + code);
+    }
+    EXPECT_FALSE(parseCommandLine({"--language"}, error));
+    EXPECT_EQ(error, "--language needs a language code");
+}
+
 } // namespace
 } // namespace furrow

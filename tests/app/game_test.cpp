@@ -1,10 +1,13 @@
 #include "app/Game.h"
+#include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Store.h"
 #include "support/DiskTrouble.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,6 +86,42 @@ TEST_F(GameStoreTest, ReboundKeysFromTheFileShowOnTheControlsScreen) {
     options.storePath = store.string();
     options.scriptPath = scriptFile.string();
     EXPECT_EQ(runGame(options, SettingsFile(file)), 0);
+}
+
+// The command line goes over the settings file, which goes over the system;
+// a broken catalogue is reported and the run plays on in English.
+TEST_F(GameStoreTest, TheLanguageComesFromTheCommandLineOrTheSettings) {
+    const fs::path content = folder.path() / "content";
+    fs::create_directories(content / "lang");
+    for (const auto& entry : fs::directory_iterator(FURROW_SOURCE_CONTENT))
+        if (entry.path().filename() != "lang")
+            fs::create_directory_symlink(entry.path(), content / entry.path().filename());
+    fs::copy_file(FURROW_SOURCE_CONTENT "/lang/de.json", content / "lang" / "de.json");
+    std::ofstream(content / "lang" / "fr.json") << "{\"Play\": ";
+
+    Options options;
+    options.headless = true;
+    options.contentDir = content.string();
+    options.storePath = ":memory:";
+    options.frames = 1;
+    SettingsFile settings;
+    settings.values.language = "de";
+    EXPECT_EQ(runGame(options, settings), 0);
+    EXPECT_EQ(currentLanguage(), "de");
+    options.language = "en";
+    EXPECT_EQ(runGame(options, settings), 0);
+    EXPECT_EQ(currentLanguage(), "en");
+
+    options.language = "fr";
+    EXPECT_EQ(runGame(options, settings), 0) << "the game runs on";
+    EXPECT_EQ(currentLanguage(), "en");
+    const std::string report = "The language file " + (content / "lang" / "fr.json").string() +
+                               " cannot be used: it is not JSON; the game is in English";
+    const auto& lines = test::logged();
+    EXPECT_NE(
+        std::find_if(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(report) != std::string::npos; }),
+        lines.end());
 }
 
 TEST_F(GameStoreTest, RunThatSavesEndsWell) {
