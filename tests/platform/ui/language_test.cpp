@@ -118,12 +118,12 @@ TEST_F(LanguageChoice, AnUnknownLanguageFallsBackToEnglishWithOneWarning) {
 
 TEST_F(LanguageChoice, ABrokenCatalogueIsReportedAndTheGameStaysInEnglish) {
     write("de", "{\"Play\": \"Spielen\",");
-    const std::size_t before = linesContaining("cannot be used: it is not JSON");
+    const std::string report = "The language file " + (dir.path() / "lang" / "de.json").string() +
+                               " cannot be used: it is not JSON; the game is in English";
+    const std::size_t before = linesContaining(report);
     EXPECT_EQ(useLanguage(dir.path(), "de"), "en");
     EXPECT_EQ(currentLanguage(), "en");
-    EXPECT_EQ(linesContaining("cannot be used: it is not JSON"), before + 1);
-    const std::string file = (dir.path() / "lang" / "de.json").string();
-    EXPECT_EQ(linesContaining("The language file " + file), before + 1) << "the file is named";
+    EXPECT_EQ(linesContaining(report), before + 1) << "the file and what is wrong are named";
 }
 
 class LanguageOnScreen : public UiTest {
