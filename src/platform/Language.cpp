@@ -131,9 +131,11 @@ std::string useLanguage(const std::filesystem::path& contentDir, const std::stri
     const std::filesystem::path file = contentDir / "lang" / (code + ".json");
     const std::optional<std::string> text = readText(file);
     if (!text) {
-        static std::set<std::string> warned;
-        if (warned.insert(code).second)
-            logLine(LogLevel::warning,
+        // Only a language the player named is worth a warning; a system
+        // language the game does not speak is merely noted.
+        static std::set<std::string> told;
+        if (told.insert(code).second)
+            logLine(wanted.empty() ? LogLevel::info : LogLevel::warning,
                     "There are no texts in the language \"" + code + "\": the game is in English");
         setLanguage("en", {});
         return "en";

@@ -49,8 +49,9 @@ std::string languageOfLocale(std::string_view locale);
 
 // The language the player asked for ("" = the system's), settled: the code
 // in use, "en" when there is no catalogue for it. Reads
-// contentDir/lang/CODE.json; an unknown code is warned about once, a broken
-// file is reported with what is wrong with it, and both leave English.
+// contentDir/lang/CODE.json; an unknown code is told once (a warning when
+// the player named it), a broken file is reported with what is wrong with
+// it, and both leave English.
 std::string useLanguage(const std::filesystem::path& contentDir, const std::string& wanted);
 // Puts a catalogue in use directly (tests); an empty code is English.
 void setLanguage(std::string code, Catalogue catalogue);
