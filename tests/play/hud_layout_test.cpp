@@ -6,6 +6,8 @@
 #include "platform/Ads.h"
 #include "platform/Language.h"
 #include "platform/render/Font.h"
+#include "platform/ui/StoreNotice.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/Ui.h"
 #include "play/PlayFixture.h"
 
@@ -129,6 +131,13 @@ TEST(Screens, EveryTextFitsItsBoxInEveryLanguage) {
             expectTextsFit(s.engine, s.fonts, window);
         s.engine.loadSceneNow("Menu");
         s.engine.frame(1.0 / 60.0);
+        // The notices over every scene, with the long paths a player may have.
+        addToast(s.engine).show(phrase("Screenshot saved to {}"),
+                                {"/home/player/Pictures/Furrow/furrow-20261225-035958.png"});
+        StoreNotice& notice = addStoreNotice(s.engine);
+        notice.banner->setActive(true);
+        notice.where->show(phrase("Store file: {}"),
+                           {"/home/player/.local/share/furrow/progress.db"});
         for (Object* page : s.at("Canvas").children()) {
             for (Object* other : s.at("Canvas").children())
                 other->setActive(other == page || other->name == "CoinBar");
