@@ -218,16 +218,18 @@ std::optional<std::string> ScriptRunner::check(const ScriptLine& line, std::size
         return holds ? std::nullopt
                      : fail(word(1) + " " + what, wantActive ? "inactive" : "active");
     }
-    if (what == "text") {
-        if (args < 1) return "text needs a selector";
+    if (what == "text" || what == "shown") {
+        if (args < 1) return what + " needs a selector";
         const std::string rest = restFrom(2);
         std::string error;
         Object* o = select(word(1), error);
-        if (!o) return fail("text \"" + rest + "\"", error);
+        if (!o) return fail(what + " \"" + rest + "\"", error);
         const Text* t = o->get<Text>();
-        if (!t) return fail("text \"" + rest + "\"", word(1) + " has no text");
-        holds = t->text == rest;
-        return holds ? std::nullopt : fail("\"" + rest + "\"", "\"" + t->text + "\"");
+        if (!t) return fail(what + " \"" + rest + "\"", word(1) + " has no text");
+        // "text" is what the content and the code wrote, "shown" what the player reads.
+        const std::string& found = what == "text" ? t->text : t->shown();
+        holds = found == rest;
+        return holds ? std::nullopt : fail("\"" + rest + "\"", "\"" + found + "\"");
     }
     if (what == "field") {
         if (args < 2) return "field needs Class.field and a value";
