@@ -3,6 +3,7 @@
 #include "menu/SettingsScreen.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Language.h"
 #include "platform/Registry.h"
 #include "platform/Settings.h"
 #include "platform/ui/Ui.h"
@@ -26,12 +27,25 @@ void keepBindings() {
     saveSettings();
 }
 
+// Key names the screen gives in the player's language; any other key keeps
+// the name its keyboard gives it.
+constexpr const char* kNamedKeys[] = {phrase("Up"),     phrase("Down"),  phrase("Left"),
+                                      phrase("Right"),  phrase("Space"), phrase("Escape"),
+                                      phrase("Return"), phrase("Tab")};
+
+std::string keyText(const std::string& key) {
+    const std::string label = keyLabel(key);
+    for (const char* named : kNamedKeys)
+        if (label == named) return translate(label);
+    return label;
+}
+
 // What a row's button shows: an action's keys of one kind, by the names
 // the player's keyboard gives them.
 std::string boundKeysText(const std::string& action, bool pad) {
     std::string out;
     for (const std::string& k : Engine::current().input().boundKeys(action))
-        if (isPadKey(k) == pad) out += (out.empty() ? "" : " / ") + keyLabel(k);
+        if (isPadKey(k) == pad) out += (out.empty() ? "" : " / ") + keyText(k);
     return out.empty() ? "-" : out;
 }
 
@@ -99,8 +113,8 @@ void ControlsScreen::refresh() {
             Text* t = button ? button->get<Text>() : nullptr;
             if (!t) continue;
             const bool waiting = row->name == action_ && pad == pad_;
-            t->text =
-                waiting ? (pad ? "Press a button" : "Press a key") : boundKeysText(row->name, pad);
+            t->text = waiting ? (pad ? phrase("Press a button") : phrase("Press a key"))
+                              : boundKeysText(row->name, pad);
         }
 }
 

@@ -1,6 +1,7 @@
 #include "menu/SettingsScreen.h"
 
 #include "platform/Engine.h"
+#include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/Settings.h"
@@ -68,7 +69,7 @@ WindowSize stepSize(int width, int height, int direction) {
 }
 
 std::string onOff(bool on) {
-    return on ? "On" : "Off";
+    return on ? phrase("On") : phrase("Off");
 }
 
 std::string percent(int value) {
@@ -78,15 +79,23 @@ std::string percent(int value) {
 std::string qualityText(RenderQuality q) {
     switch (q) {
     case RenderQuality::Low:
-        return "Low";
+        return phrase("Low");
     case RenderQuality::Medium:
-        return "Medium";
+        return phrase("Medium");
     case RenderQuality::High:
-        return "High";
+        return phrase("High");
     case RenderQuality::Automatic:
         break;
     }
-    return "Auto";
+    return phrase("Auto");
+}
+
+// The languages to choose from: the system's first (an empty code), then
+// each the game speaks.
+std::vector<std::string> languageChoices() {
+    std::vector<std::string> choices = languagesIn(Engine::current().contentDir());
+    choices.insert(choices.begin(), "");
+    return choices;
 }
 
 } // namespace
@@ -142,6 +151,12 @@ bool SettingsScreen::step(const std::string& row, int direction) {
         if (s.shadows) s.shadowMapSize = next;
     } else if (row == "Smoothing") {
         s.smoothEdges = !s.smoothEdges;
+    } else if (row == "Language") {
+        const std::vector<std::string> choices = languageChoices();
+        auto at = std::find(choices.begin(), choices.end(), s.language);
+        const long i = at == choices.end() ? 0 : long(at - choices.begin()) + direction;
+        s.language = choices[std::size_t(std::clamp(i, 0L, long(choices.size()) - 1))];
+        useLanguage(Engine::current().contentDir(), s.language);
     } else {
         return false;
     }
@@ -153,14 +168,17 @@ std::string SettingsScreen::valueText(const std::string& row) const {
     if (row == "WindowSize") return std::to_string(s.width) + " x " + std::to_string(s.height);
     if (row == "Fullscreen") return onOff(s.fullscreen);
     if (row == "Vsync") return onOff(s.vsync);
-    if (row == "FrameCap") return s.maxFps > 0 ? std::to_string(s.maxFps) : "None";
+    if (row == "FrameCap") return s.maxFps > 0 ? std::to_string(s.maxFps) : phrase("None");
     if (row == "UiScale") return percent(s.uiScale);
     if (row == "Master") return percent(s.masterVolume);
     if (row == "Effects") return percent(s.effectsVolume);
     if (row == "Quality") return qualityText(s.quality);
     if (row == "Shadows")
-        return !s.shadows ? "Off" : s.shadowMapSize > 0 ? std::to_string(s.shadowMapSize) : "Auto";
+        return !s.shadows            ? phrase("Off")
+               : s.shadowMapSize > 0 ? std::to_string(s.shadowMapSize)
+                                     : phrase("Auto");
     if (row == "Smoothing") return onOff(s.smoothEdges);
+    if (row == "Language") return s.language.empty() ? phrase("System") : languageName(s.language);
     return "";
 }
 

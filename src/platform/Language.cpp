@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/host/Host.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -149,6 +150,24 @@ std::string useLanguage(const std::filesystem::path& contentDir, const std::stri
         return "en";
     }
     setLanguage(code, std::move(*catalogue));
+    return code;
+}
+
+std::vector<std::string> languagesIn(const std::filesystem::path& contentDir) {
+    std::vector<std::string> codes;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(contentDir / "lang", ec))
+        if (entry.path().extension() == ".json") codes.push_back(entry.path().stem().string());
+    std::sort(codes.begin(), codes.end());
+    codes.insert(codes.begin(), "en");
+    return codes;
+}
+
+std::string languageName(const std::string& code) {
+    static const std::pair<const char*, const char*> names[] = {{"en", "English"},
+                                                                {"de", "Deutsch"}};
+    for (const auto& [c, name] : names)
+        if (code == c) return name;
     return code;
 }
 

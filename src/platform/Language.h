@@ -53,6 +53,13 @@ std::string languageOfLocale(std::string_view locale);
 // the player named it), a broken file is reported with what is wrong with
 // it, and both leave English.
 std::string useLanguage(const std::filesystem::path& contentDir, const std::string& wanted);
+// The languages the game speaks: "en", then those with a catalogue in
+// contentDir/lang, by code.
+std::vector<std::string> languagesIn(const std::filesystem::path& contentDir);
+// A language's name in that language ("Deutsch"), for choosing it; the code
+// itself for one the game has no name for.
+std::string languageName(const std::string& code);
+
 // Puts a catalogue in use directly (tests); an empty code is English.
 void setLanguage(std::string code, Catalogue catalogue);
 

@@ -4,6 +4,7 @@
 // every control.
 
 #include "menu/ControlsScreen.h"
+#include "platform/Language.h"
 #include "platform/Settings.h"
 #include "platform/audio/AudioControl.h"
 #include "platform/host/Host.h"
@@ -123,6 +124,33 @@ TEST(SettingsScreen, OddValuesFromTheFileShowAndStepOntoTheList) {
     m.step("Shadows", "More");
     EXPECT_EQ(m.shown("Shadows"), "Auto");
     EXPECT_TRUE(SettingsFile(m.file).values.shadows);
+}
+
+// The language row goes from the system's to each language the game speaks,
+// switching every text at once and keeping the choice in the file.
+TEST(SettingsScreen, TheLanguageRowSwitchesTheTextsAtOnce) {
+    SettingsMenu m;
+    m.engine.setContentDir(FURROW_SOURCE_CONTENT); // where the catalogues are
+    struct EnglishAfterwards {
+        ~EnglishAfterwards() { setLanguage("en", {}); }
+    } reset;
+    const Text& title = *m.at("Canvas/Setting/Card/Title").get<Text>();
+    EXPECT_EQ(m.shown("Language"), "System");
+    m.step("Language", "More");
+    EXPECT_EQ(m.shown("Language"), "English");
+    EXPECT_EQ(title.shown(), "Settings");
+    m.step("Language", "More");
+    EXPECT_EQ(m.shown("Language"), "Deutsch");
+    EXPECT_EQ(currentLanguage(), "de");
+    EXPECT_EQ(title.shown(), "Einstellungen");
+    const Text& smoothing = *m.at("Canvas/Setting/Card/Rows/Smoothing/Value").get<Text>();
+    EXPECT_EQ(smoothing.shown(), "An") << "the values the screen writes are translated too";
+    EXPECT_EQ(SettingsFile(m.file).values.language, "de");
+    m.step("Language", "More");
+    EXPECT_EQ(m.shown("Language"), "Deutsch") << "held at the last one";
+    m.step("Language", "Less", 2);
+    EXPECT_EQ(m.shown("Language"), "System");
+    EXPECT_EQ(SettingsFile(m.file).values.language, "");
 }
 
 TEST(SettingsScreen, TheArrowKeysReachEveryControlOfBothScreens) {
