@@ -26,6 +26,7 @@ class MenuSceneTest : public MenuFixture {
         frames(1);
     }
     void tap(const std::string& key) {
+        ASSERT_TRUE(Input::isKeyName(key)) << key << " is no key the window sends";
         engine.input().setKey(key, true);
         frames(1);
         engine.input().setKey(key, false);
@@ -175,7 +176,7 @@ TEST_F(MenuSceneTest, TheGamepadWalksToLevelOneWithTheFocus) {
     tap("pad_a"); // the first tractor
     EXPECT_EQ(ui.focused(), at("Canvas/Mode_Selection/One").get<Button>())
         << "the modes open on the driving mode";
-    tap("pad_right");
+    tap("pad_dpright");
     tap("pad_a");
     EXPECT_EQ(screen(), "Level_Selection2") << "right of the driving mode is farming";
     tap("pad_b");
@@ -185,7 +186,7 @@ TEST_F(MenuSceneTest, TheGamepadWalksToLevelOneWithTheFocus) {
     tap("pad_a");
     EXPECT_EQ(screen(), "Level_Selection");
     // Only level 1 and the way back take the focus on a first run.
-    tap("pad_down");
+    tap("pad_dpdown");
     EXPECT_EQ(ui.focused(), at("Canvas/Level_Selection/1").get<Button>());
     tap("pad_a");
     EXPECT_EQ(screen(), "Loading");

@@ -65,8 +65,8 @@ void UiSystem::frameBegin() {
         Vec2 direction;
     };
     for (const Move& m :
-         {Move{"up", "pad_up", Vec2(0, -1)}, Move{"down", "pad_down", Vec2(0, 1)},
-          Move{"left", "pad_left", Vec2(-1, 0)}, Move{"right", "pad_right", Vec2(1, 0)}})
+         {Move{"up", "pad_dpup", Vec2(0, -1)}, Move{"down", "pad_dpdown", Vec2(0, 1)},
+          Move{"left", "pad_dpleft", Vec2(-1, 0)}, Move{"right", "pad_dpright", Vec2(1, 0)}})
         if (anyPressed(input, m.key, m.pad)) {
             fresh();
             moveFocus(m.direction);

@@ -10,7 +10,7 @@
 // over it; a slider's value follows the pointer along its track.
 //
 // Keys (a gamepad's d-pad and A/B buttons feed the "pad_" names):
-//   "up" "down" "left" "right", "pad_up" ...  move the focus to the nearest button that way
+//   "up" "down" "left" "right", "pad_dpup" ... move the focus to the nearest button that way
 //   "enter", "pad_a"                          press the focused button, else the default one
 //   "escape", "pad_b"                         press the topmost back button
 // A screen or panel that opens with a default button gives it the focus, so
