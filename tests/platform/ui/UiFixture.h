@@ -38,6 +38,7 @@ class UiTest : public ::testing::Test, public EngineFixture {
         frames(1);
     }
     void key(const std::string& name) {
+        ASSERT_TRUE(Input::isKeyName(name)) << name << " is no key the window sends";
         engine.input().setKey(name, true);
         frames(1);
         engine.input().setKey(name, false);

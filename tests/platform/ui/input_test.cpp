@@ -353,7 +353,7 @@ TEST_F(InputTest, ArrowsEnterAndEscapeReachTheSameButtons) {
     EXPECT_EQ(focusName(), "One") << "the first key shows the focus at the top left";
     key("right");
     EXPECT_EQ(focusName(), "Two");
-    key("pad_right");
+    key("pad_dpright");
     EXPECT_EQ(focusName(), "Three");
     key("right");
     EXPECT_EQ(focusName(), "Three") << "nothing further that way; the HUD takes no focus";
