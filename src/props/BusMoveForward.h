@@ -16,7 +16,8 @@ class BusMoveForward : public Component {
     static void describe(ClassBuilder<BusMoveForward>& c);
 };
 
-// Moves an object one frame's step along its forward direction.
+// Moves an object one frame's step along its forward direction (parents
+// scaled alike on every axis, as movers' are).
 void stepForward(Object& object, float distance);
 
 } // namespace furrow

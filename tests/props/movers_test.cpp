@@ -47,6 +47,24 @@ TEST_F(MoversTest, SpinnersAndMoversStepPerFrameEvenWhilePaused) {
     EXPECT_NEAR(bus.position().x, 5.5f, 1e-4f) << "a disabled mover stands still";
 }
 
+TEST_F(MoversTest, MoverUnderAPlacedParentStepsAlongItsWorldForward) {
+    // The step is taken in the parent's frame: the parent's turn, scale and
+    // offset must not bend or stretch it.
+    Object& road = engine.createObject("Road");
+    road.localPosition = {10, 1, -3};
+    road.localRotation = eulerDegrees({0, 90, 0});
+    road.localScale = Vec3(2.0f);
+    Object& car = engine.createObject("Car", &road);
+    car.localRotation = eulerDegrees({0, 90, 0}); // facing -z in the world
+    car.add<BusMoveForward>().speed = 0.5f;
+    frames(1);
+    const Vec3 start = car.position();
+    frames(4);
+    EXPECT_NEAR(car.position().x, start.x, 1e-4f);
+    EXPECT_NEAR(car.position().y, start.y, 1e-4f);
+    EXPECT_NEAR(car.position().z, start.z - 2.0f, 1e-4f);
+}
+
 TEST_F(MoversTest, CameraSwitcherCyclesWithExactlyOneShown) {
     struct Case {
         int cameras;
