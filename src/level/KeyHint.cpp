@@ -52,15 +52,20 @@ std::string KeyHint::label(bool gamepad) const {
 
 void KeyHint::update() {
     const Input& in = Engine::current().input();
-    const std::string text = label(in.gamepad);
+    if (!built_ || builtVersion_ != in.bindingsVersion() || builtForPad_ != in.gamepad) {
+        text_ = label(in.gamepad);
+        builtVersion_ = in.bindingsVersion();
+        builtForPad_ = in.gamepad;
+        built_ = true;
+    }
     const bool shown =
-        GameManager::instance && GameManager::instance->firstPlay && !in.phone && !text.empty();
+        GameManager::instance && GameManager::instance->firstPlay && !in.phone && !text_.empty();
     // The label's own image and text come and go; its object stays active
     // so that it notices a gamepad arriving.
     if (Image* backing = object().get<Image>()) backing->setEnabled(shown);
     if (Text* t = object().get<Text>()) {
         t->setEnabled(shown);
-        t->text = text;
+        if (t->text != text_) t->text = text_;
     }
 }
 

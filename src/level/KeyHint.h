@@ -24,6 +24,13 @@ class KeyHint : public Component {
 
   private:
     std::string label(bool gamepad) const;
+
+    // The label as last built, and what it was built from: rebuilt only when
+    // a key is rebound or a gamepad comes or goes.
+    std::string text_;
+    unsigned builtVersion_ = 0;
+    bool builtForPad_ = false;
+    bool built_ = false;
 };
 
 } // namespace furrow

@@ -62,6 +62,7 @@ std::string keyLabel(const std::string& key) {
 
 void Input::bind(const std::string& action, std::vector<std::string> keys) {
     bindings_[action] = std::move(keys);
+    ++bindingsVersion_;
 }
 
 void Input::rebind(const std::string& action, const std::string& key) {
@@ -80,6 +81,7 @@ void Input::rebind(const std::string& action, const std::string& key) {
                          [&](const std::string& k) { return isPadKey(k) == pad; }))
             keys.insert(keys.end(), old.begin(), old.end());
     }
+    ++bindingsVersion_;
 }
 
 const std::vector<std::string>& Input::boundKeys(const std::string& action) const {

@@ -102,6 +102,9 @@ class Input {
     void rebind(const std::string& action, const std::string& key);
     const std::vector<std::string>& boundKeys(const std::string& action) const;
     const std::map<std::string, std::vector<std::string>>& bindings() const { return bindings_; }
+    // Goes up with every change of the bindings: what is built from them knows
+    // when to build again.
+    unsigned bindingsVersion() const { return bindingsVersion_; }
     bool action(const std::string& action) const;        // any of its keys held
     bool actionPressed(const std::string& action) const; // one of them went down this frame
 
@@ -139,6 +142,7 @@ class Input {
 
   private:
     std::map<std::string, std::vector<std::string>> bindings_;
+    unsigned bindingsVersion_ = 0;
     std::map<std::string, bool> held_;
     std::map<std::string, bool> pressed_;
     std::map<std::string, bool> released_;
