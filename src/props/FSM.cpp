@@ -22,7 +22,13 @@ void FSM::start() {
 }
 
 void FSM::headFor(Vec3 destination) {
-    if (agent) agent->setDestination(destination);
+    if (!agent) return;
+    // A disabled agent forgets its path: it is asked again until it walks.
+    if (headingFor_ == destination && agent->enabled()) return;
+    if (agent->setDestination(destination))
+        headingFor_ = destination;
+    else
+        headingFor_.reset();
 }
 
 float FSM::distanceFromHome() const {

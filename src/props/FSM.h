@@ -6,6 +6,7 @@
 #include "platform/Describe.h"
 #include "platform/Fields.h"
 
+#include <optional>
 #include <vector>
 
 namespace furrow {
@@ -49,6 +50,10 @@ class FSM : public Component {
     void homeStep();
     float distanceFromHome() const;
     void headFor(Vec3 destination);
+
+    // The point the agent was last sent to: heading home asks for it on every
+    // frame, and planning the same way anew each time is the herd's main cost.
+    std::optional<Vec3> headingFor_;
 };
 
 template <> struct EnumNames<FSM::State> {
