@@ -4,20 +4,11 @@ namespace furrow {
 
 namespace {
 
-struct Slot {
-    Trackable* target = nullptr;
-    std::uint32_t generation = 1;
-};
-
-// Slot 0 is never used so that a zero index means "no object".
-struct SlotTable {
-    std::vector<Slot> slots{Slot{}};
-    std::vector<std::uint32_t> free;
-};
+using detail::Slot;
+using detail::SlotTable;
 
 SlotTable& table() {
-    static SlotTable t;
-    return t;
+    return detail::slotTable();
 }
 
 std::uint32_t acquire(Trackable* target) {
@@ -47,13 +38,6 @@ Trackable::~Trackable() {
 
 std::uint32_t Trackable::slotGeneration() const {
     return table().slots[slot_].generation;
-}
-
-Trackable* detail::slotTarget(std::uint32_t index, std::uint32_t generation) {
-    const SlotTable& t = table();
-    if (index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[index];
-    return s.generation == generation ? s.target : nullptr;
 }
 
 } // namespace furrow

@@ -24,8 +24,34 @@ class Trackable {
 };
 
 namespace detail {
-Trackable* slotTarget(std::uint32_t index, std::uint32_t generation);
+
+struct Slot {
+    Trackable* target = nullptr;
+    std::uint32_t generation = 1;
+};
+
+// Slot 0 is never used so that a zero index means "no object".
+struct SlotTable {
+    std::vector<Slot> slots{Slot{}};
+    std::vector<std::uint32_t> free;
+};
+
+// Made on first use, so that handles in statics may outlive every scene. It
+// lives here so that reading a handle, done all through every frame, is
+// inlined at the reader instead of a call.
+inline SlotTable& slotTable() {
+    static SlotTable t;
+    return t;
 }
+
+inline Trackable* slotTarget(std::uint32_t index, std::uint32_t generation) {
+    const SlotTable& t = slotTable();
+    if (index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[index];
+    return s.generation == generation ? s.target : nullptr;
+}
+
+} // namespace detail
 
 template <class T> class Handle {
   public:
