@@ -104,10 +104,13 @@ void BM_AutopilotLevel(benchmark::State& state) {
     state.counters["realtime_x"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["won"] = won ? 1 : 0;
 }
+// Level 2 is the shortest, where the load weighs most; 7 and 12 drive traffic.
 BENCHMARK(BM_AutopilotLevel)
     ->Arg(1)
+    ->Arg(2)
     ->Arg(7)
     ->Arg(10)
+    ->Arg(12)
     ->Arg(15)
     ->Arg(19)
     ->Unit(benchmark::kMillisecond);
