@@ -52,10 +52,12 @@ bool Engine::exists() {
 void Engine::addSystem(System& system) {
     if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end())
         systems_.push_back(&system);
+    systemAnswers_.clear();
 }
 
 void Engine::removeSystem(System& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
+    systemAnswers_.clear();
 }
 
 // ---------------------------------------------------------------- scenes

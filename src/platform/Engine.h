@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace furrow {
@@ -70,9 +72,16 @@ class Engine {
     void addSystem(System& system);
     void removeSystem(System& system);
     template <class T> T* system() const {
+        // Components ask for their system every frame: each class's answer
+        // is kept until a system comes or goes.
+        const std::type_info* key = &typeid(T);
+        for (const auto& [type, found] : systemAnswers_)
+            if (type == key) return static_cast<T*>(found);
+        T* found = nullptr;
         for (System* s : systems_)
-            if (auto* t = dynamic_cast<T*>(s)) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s))) break;
+        systemAnswers_.emplace_back(key, found);
+        return found;
     }
 
     // --- scenes
@@ -165,6 +174,7 @@ class Engine {
     std::unique_ptr<Scene> persistent_;
     std::optional<std::string> pending_;
     std::vector<System*> systems_;
+    mutable std::vector<std::pair<const std::type_info*, void*>> systemAnswers_;
     std::filesystem::path contentDir_;
     Input input_;
     Time time_;

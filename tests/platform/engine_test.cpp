@@ -307,6 +307,25 @@ TEST_F(EngineTest, RequestedSceneReplacesTheCurrentOneAfterTheFrame) {
 
 namespace {
 
+TEST_F(EngineTest, ASystemIsFoundByItsClassAsSystemsComeAndGo) {
+    struct Sound : System {};
+    struct Music : Sound {};
+    Sound sound;
+    Music music;
+    EXPECT_EQ(engine.system<Sound>(), nullptr);
+    engine.addSystem(sound);
+    EXPECT_EQ(engine.system<Sound>(), &sound) << "a miss is not kept past an add";
+    EXPECT_EQ(engine.system<Music>(), nullptr);
+    engine.addSystem(music);
+    EXPECT_EQ(engine.system<Sound>(), &sound) << "the first one of the class";
+    EXPECT_EQ(engine.system<Music>(), &music);
+    engine.removeSystem(sound);
+    EXPECT_EQ(engine.system<Sound>(), &music) << "an answer is not kept past a remove";
+    engine.removeSystem(music);
+    EXPECT_EQ(engine.system<Sound>(), nullptr);
+    EXPECT_EQ(engine.system<Music>(), nullptr);
+}
+
 TEST(RandomTest, EveryEngineReplaysTheSameNumbersWithinRange) {
     auto store = openMemoryStore();
     std::vector<float> first, second;
