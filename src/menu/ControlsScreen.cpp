@@ -40,13 +40,24 @@ std::string keyText(const std::string& key) {
     return label;
 }
 
+// The driving actions also follow a gamepad's triggers and stick, whatever
+// buttons they have: the gamepad column says so when no button is bound.
+std::string padAxisText(const std::string& action) {
+    if (action == actions::Throttle) return translate(phrase("Right trigger"));
+    if (action == actions::Brake) return translate(phrase("Left trigger"));
+    if (action == actions::SteerLeft || action == actions::SteerRight)
+        return translate(phrase("Left stick"));
+    return "-";
+}
+
 // What a row's button shows: an action's keys of one kind, by the names
 // the player's keyboard gives them.
 std::string boundKeysText(const std::string& action, bool pad) {
     std::string out;
     for (const std::string& k : Engine::current().input().boundKeys(action))
         if (isPadKey(k) == pad) out += (out.empty() ? "" : " / ") + keyText(k);
-    return out.empty() ? "-" : out;
+    if (out.empty()) return pad ? padAxisText(action) : "-";
+    return out;
 }
 
 } // namespace

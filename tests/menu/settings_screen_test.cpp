@@ -245,7 +245,15 @@ TEST(ControlsScreen, APressedKeyIsBoundSavedAndResetByTheScreen) {
     EXPECT_EQ(kept.at("brake"), (std::vector<std::string>{"c"}));
     EXPECT_FALSE(kept.contains("handbrake")) << "only what differs from the defaults";
 
+    // The pedals follow the triggers until a pad button is bound to them too.
+    EXPECT_EQ(label("throttle/Pad"), "Right trigger");
+    EXPECT_EQ(label("steer_left/Pad"), "Left stick");
+    m.click(rows + "throttle/Pad");
+    m.tap("pad_a");
+    EXPECT_EQ(label("throttle/Pad"), "Pad A");
+
     m.click("Canvas/Setting/Controls/Card/Reset");
+    EXPECT_EQ(label("throttle/Pad"), "Right trigger");
     EXPECT_EQ(label("throttle/Key"), "Up / W");
     EXPECT_EQ(label("camera/Pad"), "Pad X");
     EXPECT_TRUE(SettingsFile(m.file).values.bindings.empty());
