@@ -179,4 +179,18 @@ MeshData buildMesh(Shape shape, int segments) {
     return box();
 }
 
+std::vector<FlatVertex> flatTriangles(const MeshData& mesh) {
+    std::vector<FlatVertex> out;
+    out.reserve(mesh.indices.size());
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.positions[mesh.indices[i]];
+        const Vec3 b = mesh.positions[mesh.indices[i + 1]];
+        const Vec3 c = mesh.positions[mesh.indices[i + 2]];
+        const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        for (Vec3 p : {a, b, c})
+            out.push_back({p, n});
+    }
+    return out;
+}
+
 } // namespace furrow

@@ -1,8 +1,7 @@
 #pragma once
 // Unit meshes of the primitives that models are built from. Each fits the
 // box from -0.5 to 0.5 on every axis (the plane lies at y = 0), so a part's
-// size is simply its scale. Only positions: faces are shaded flat from their
-// screen-space slopes, which keeps the low-poly look under any scale.
+// size is simply its scale.
 
 #include "platform/Math.h"
 
@@ -28,5 +27,14 @@ struct MeshData {
 // segments 0 picks the shape's low-poly default.
 int defaultSegments(Shape shape);
 MeshData buildMesh(Shape shape, int segments = 0);
+
+// One corner of a triangle, with the normal of its face: every face is
+// shaded flat, so each triangle gets corners of its own and the lighting can
+// be worked out once a face instead of once a pixel.
+struct FlatVertex {
+    Vec3 position{0.0f};
+    Vec3 normal{0.0f}; // unit, outwards
+};
+std::vector<FlatVertex> flatTriangles(const MeshData& mesh);
 
 } // namespace furrow

@@ -2,6 +2,7 @@
 
 #include "platform/render/Mesh.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace furrow {
@@ -9,6 +10,7 @@ namespace furrow {
 namespace {
 
 constexpr GLuint kFirstInstanceAttribute = 1;
+constexpr GLuint kNormalAttribute = 8; // after the seven vec4s of a PartInstance
 
 // Instance attributes start at 1; each vec4 of T is one, at its offset into
 // the instance buffer, which changes with every draw.
@@ -41,30 +43,39 @@ void PartBatches::addMeshes(const std::vector<MeshKey>& keys) {
     while (meshes_.size() < keys.size()) {
         const MeshData data = buildMesh(keys[meshes_.size()].first, keys[meshes_.size()].second);
         GpuMesh m;
+        // The shadow pass reads positions alone, shared between faces; the
+        // lit pass reads each face's corners with its normal.
         m.vertices = gl::makeBuffer();
         m.indices = gl::makeBuffer();
         m.indexCount = GLsizei(data.indices.size());
+        m.shadow = gl::makeVertexArray();
+        glBindVertexArray(m.shadow.id());
         glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.positions.size() * sizeof(Vec3)),
                      data.positions.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        for (gl::VertexArray* vao : {&m.lit, &m.shadow}) {
-            *vao = gl::makeVertexArray();
-            glBindVertexArray(vao->id());
-            glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id());
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
-            if (vao == &m.lit) {
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                             GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)),
-                             data.indices.data(), GL_STATIC_DRAW);
-                enableInstances(sizeof(PartInstance) / sizeof(Vec4));
-            } else {
-                enableInstances(sizeof(Mat4) / sizeof(Vec4));
-            }
-            glBindVertexArray(0);
-        }
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                     GL_STATIC_DRAW);
+        enableInstances(sizeof(Mat4) / sizeof(Vec4));
+
+        const std::vector<FlatVertex> corners = flatTriangles(data);
+        m.corners = gl::makeBuffer();
+        m.cornerCount = GLsizei(corners.size());
+        m.lit = gl::makeVertexArray();
+        glBindVertexArray(m.lit.id());
+        glBindBuffer(GL_ARRAY_BUFFER, m.corners.id());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(FlatVertex)),
+                     corners.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
+        glEnableVertexAttribArray(kNormalAttribute);
+        glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                              reinterpret_cast<const void*>(offsetof(FlatVertex, normal)));
+        enableInstances(sizeof(PartInstance) / sizeof(Vec4));
+        glBindVertexArray(0);
         meshes_.push_back(std::move(m));
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -121,7 +132,11 @@ DrawCount PartBatches::submit(std::vector<std::vector<T>>& buckets, bool shadow)
         const GpuMesh& m = meshes_[mesh];
         glBindVertexArray(shadow ? m.shadow.id() : m.lit.id());
         pointInstances<T>(offset);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(n));
+        if (shadow)
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(n));
+        else
+            glDrawArraysInstanced(GL_TRIANGLES, 0, m.cornerCount, GLsizei(n));
         offset += n;
         ++count.calls;
         count.instances += int(n);

@@ -51,11 +51,13 @@ class PartBatches {
 
   private:
     struct GpuMesh {
-        gl::VertexArray lit;    // positions and the seven vec4s of a PartInstance
-        gl::VertexArray shadow; // positions and the placement only
+        gl::VertexArray lit;    // face corners and the seven vec4s of a PartInstance
+        gl::VertexArray shadow; // shared positions and the placement only
         gl::Buffer vertices;
         gl::Buffer indices;
         GLsizei indexCount = 0;
+        gl::Buffer corners; // FlatVertex, three a triangle
+        GLsizei cornerCount = 0;
     };
     template <class T> DrawCount submit(std::vector<std::vector<T>>& buckets, bool shadow);
 

@@ -29,8 +29,11 @@ RenderSettings resolved(RenderSettings s) {
     if (s.quality == RenderQuality::Automatic)
         s.quality = software ? RenderQuality::Low : RenderQuality::Medium;
     if (s.samples < 0) s.samples = software ? 0 : 4;
+    // Low quality is what a software renderer can afford: no pass over the
+    // finished picture at all.
+    if (s.quality == RenderQuality::Low) s.smoothEdges = false;
     if (s.shadowMapSize <= 0)
-        s.shadowMapSize = s.quality == RenderQuality::Low    ? 1024
+        s.shadowMapSize = s.quality == RenderQuality::Low    ? 1536
                           : s.quality == RenderQuality::High ? 4096
                                                              : 2048;
     return s;
@@ -48,13 +51,13 @@ Vec4 Picture::at(int x, int y) const {
 Renderer::Renderer(Engine& engine, Vec2 targetSize, RenderSettings settings)
     : engine_(engine), settings_(resolved(settings)),
       size_(glm::max(glm::round(targetSize), Vec2(1.0f))),
-      smooth_("smooth", shaders::smoothVertex,
-              settings_.quality == RenderQuality::Low ? shaders::quickSmoothFragment
-                                                      : shaders::smoothFragment),
+      smooth_("smooth", shaders::smoothVertex, shaders::smoothFragment),
       emptyVao_(gl::makeVertexArray()) {
-    shadows_ = std::make_unique<ShadowMap>(settings_.shadowMapSize);
+    const ShadowLookup lookup =
+        settings_.quality == RenderQuality::Low ? ShadowLookup::Texel : ShadowLookup::Soft;
+    shadows_ = std::make_unique<ShadowMap>(settings_.shadowMapSize, lookup);
     settings_.shadowMapSize = shadows_->size();
-    world_ = std::make_unique<WorldPass>(settings_.quality != RenderQuality::Low);
+    world_ = std::make_unique<WorldPass>(lookup);
     text_ = std::make_unique<TextSystem>(defaultFontPath(false), defaultFontPath(true));
     ui_ = std::make_unique<UiRenderer>(*text_);
     smooth_.use();

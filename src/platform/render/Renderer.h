@@ -30,7 +30,7 @@ struct RenderSettings {
     // Multisampling of the world; 0 = none, -1 = 4 on a graphics card and
     // none on a software renderer, where it costs more than it is worth.
     int samples = -1;
-    bool smoothEdges = true; // without multisampling: smooth edges after drawing
+    bool smoothEdges = true; // without multisampling: smooth edges after drawing, above low quality
     int shadowMapSize = 0;   // texels along a side of the sun's map; 0 = by quality
     RenderQuality quality = RenderQuality::Automatic;
     bool shadows = true; // the sun casts shadows (where the scene's light asks for them)

@@ -17,6 +17,9 @@ vec3 skyColor(vec3 dir) {
 )";
 } // namespace
 
+// Faces are flat, so their lighting is worked out at the corners of each
+// face and handed on unchanged: a pixel only picks its colour, looks up the
+// shadow and fades into the fog, which is what a software renderer can afford.
 const char* const worldVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 iModel0;
@@ -26,23 +29,46 @@ layout(location = 4) in vec4 iModel3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iColor2;
 layout(location = 7) in vec4 iParams; // tiles across x and z, glow, receives shadows
+layout(location = 8) in vec3 aNormal; // of the face, in the part's space
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;      // linear
+uniform vec3 uAmbientSky;    // linear, light from above
+uniform vec3 uAmbientGround; // linear, light from below
 uniform mat4 uShadowMatrix;
+uniform vec2 uShadowTexel; // world units across a texel, and 1 / texels along a side
+uniform float uShadowStrength;
 out vec3 vRelative;
 out vec2 vTile;
 out vec3 vShadow;
 flat out vec4 vColor;
 flat out vec4 vColor2;
-flat out vec4 vParams;
+flat out vec3 vLit;    // display values in full sun
+flat out vec3 vShaded; // and in the sun's shadow
 void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vRelative = world.xyz - uCameraPosition;
+    // Normals turn by the cofactors of the placement, which keep them
+    // square to the face under any scale.
+    mat3 m = mat3(model);
+    vec3 n = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal);
+    if (dot(n, vRelative) > 0.0) n = -n;
+    float ndl = max(dot(n, -uSunDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 sun = uSunColor * ndl;
+    float darkening = (iParams.w > 0.5 && ndl > 0.0) ? uShadowStrength : 0.0;
+    // Lit in linear light (gamma 2), shown back in display values.
+    vLit = sqrt(mix(ambient + sun, vec3(1.5625), iParams.z));
+    vShaded = sqrt(mix(ambient + sun * (1.0 - darkening), vec3(1.5625), iParams.z));
+    // Shadow lookups from a little out along the face's normal, more where
+    // the sun grazes it: the face never shades itself (no acne, no stripes).
+    float push = uShadowTexel.x * (0.75 + 2.0 * (1.0 - ndl));
+    vShadow = (uShadowMatrix * (world + vec4(n * push, 0.0))).xyz;
     vTile = (aPosition.xz + 0.5) * iParams.xy;
-    vShadow = (uShadowMatrix * world).xyz;
     vColor = iColor;
     vColor2 = iColor2;
-    vParams = iParams;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -53,53 +79,45 @@ in vec2 vTile;
 in vec3 vShadow;
 flat in vec4 vColor;
 flat in vec4 vColor2;
-flat in vec4 vParams;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;      // linear
-uniform vec3 uAmbientSky;    // linear, light from above
-uniform vec3 uAmbientGround; // linear, light from below
+flat in vec3 vLit;
+flat in vec3 vShaded;
 uniform vec3 uFogColor;
-uniform vec2 uFog;           // start, end
+uniform vec2 uFog; // start, end
+#if defined(SHADOW_TEXEL)
+uniform highp sampler2D uShadowMap;
+#elif defined(SHADOW_SOFT)
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
-uniform vec2 uShadowTexel; // world units across a texel, and 1 / texels along a side
-uniform float uShadowStrength;
-uniform int uShadows;
-uniform int uSoftShadows;
+#endif
+uniform vec2 uShadowTexel;
 out vec4 fragColor;
-float sunShadow(vec3 n, float ndl) {
-    // From a little out along the face's normal, more where the sun grazes
-    // it: the face never shades itself (no acne, no stripes).
-    float push = uShadowTexel.x * (0.75 + 2.0 * (1.0 - ndl));
-    vec3 p = vShadow + mat3(uShadowMatrix) * (n * push);
+float sunShadow() {
+#if defined(SHADOW_TEXEL) || defined(SHADOW_SOFT)
+    vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#endif
+#if defined(SHADOW_TEXEL)
+    // One texel, compared here: a software renderer reads it for a fraction
+    // of what a filtered lookup costs.
+    return step(p.z, texelFetch(uShadowMap, ivec2(p.xy / uShadowTexel.y), 0).r);
+#elif defined(SHADOW_SOFT)
     // Each lookup's linear compare filters four texels; four of them at the
     // corners of a texel smooth the edge over three.
-    if (uSoftShadows == 0) return texture(uShadowMap, p);
     float d = 0.5 * uShadowTexel.y;
     return 0.25 * (texture(uShadowMap, p + vec3(-d, -d, 0.0)) +
                    texture(uShadowMap, p + vec3(d, -d, 0.0)) +
                    texture(uShadowMap, p + vec3(-d, d, 0.0)) +
                    texture(uShadowMap, p + vec3(d, d, 0.0)));
+#else
+    return 1.0;
+#endif
 }
 void main() {
-    // The face's own normal from the slopes of its position: flat shading
-    // whatever the part's scale.
-    vec3 n = normalize(cross(dFdx(vRelative), dFdy(vRelative)));
-    if (dot(n, vRelative) > 0.0) n = -n;
-    vec3 base = vColor.rgb;
-    if (vColor2.a > 0.0) {
-        vec2 t = floor(vTile);
-        if (mod(t.x + t.y, 2.0) >= 1.0) base = mix(base, vColor2.rgb, vColor2.a);
-    }
-    float ndl = max(dot(n, -uSunDirection), 0.0);
-    float shade = 1.0;
-    if (uShadows == 1 && vParams.w > 0.5 && ndl > 0.0) shade = mix(1.0, sunShadow(n, ndl), uShadowStrength);
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * (ndl * shade);
-    // Lit in linear light (gamma 2), shown back in display values.
-    vec3 color = base * sqrt(mix(light, vec3(1.5625), vParams.z));
+    vec2 t = floor(vTile);
+    float odd = step(1.0, mod(t.x + t.y, 2.0));
+    vec3 base = mix(vColor.rgb, vColor2.rgb, vColor2.a * odd);
+    vec3 light = mix(vShaded, vLit, sunShadow());
     float fog = clamp((dot(vRelative, vRelative) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(base * light, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -340,24 +358,11 @@ void main() {
 }
 )";
 
-// The cheap smoothing of software renderers: two filtered lookups at the
-// pixel's opposite corners each average four pixels; where either differs
-// much from the pixel itself, an edge runs through it and the pixel takes
-// their blend, which softens the stair steps at a third of the cost.
-const char* const quickSmoothFragment = R"(#version 330 core
-uniform sampler2D uPicture;
-uniform vec2 uTexel;
-out vec4 fragColor;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-    vec3 m = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0).rgb;
-    vec2 uv = gl_FragCoord.xy * uTexel;
-    vec3 a = texture(uPicture, uv + 0.5 * uTexel).rgb;
-    vec3 b = texture(uPicture, uv - 0.5 * uTexel).rgb;
-    float lm = luma(m);
-    float contrast = max(abs(luma(a) - lm), abs(luma(b) - lm));
-    fragColor = vec4(contrast * 1.33 < max(0.04, lm * 0.12) ? m : 0.5 * (a + b), 1.0);
+std::string withDefines(const char* source, const char* defines) {
+    std::string text = source;
+    const std::size_t line = text.find('\n') + 1;
+    text.insert(line, defines);
+    return text;
 }
-)";
 
 } // namespace furrow::shaders

@@ -5,8 +5,10 @@
 
 namespace furrow::shaders {
 
-// Instanced primitives, flat-shaded, lit by the sun (with its shadow map)
-// and the hemisphere, fogged towards the sky.
+// Instanced primitives, flat-shaded, lit by the sun and the hemisphere,
+// fogged towards the sky. The fragment shader reads the sun's shadow map
+// when SHADOW_TEXEL (one texel) or SHADOW_SOFT (four filtered lookups) is
+// defined, and leaves everything in sunlight without either.
 extern const char* const worldVertex;
 extern const char* const worldFragment;
 // Depth only, from the sun.
@@ -21,9 +23,11 @@ extern const char* const particleFragment;
 // Edge smoothing of the finished world picture.
 extern const char* const smoothVertex;
 extern const char* const smoothFragment;
-extern const char* const quickSmoothFragment; // cheaper, a little softer
 // User-interface shapes from distance fields, and text from the glyph atlas.
 extern const char* const uiVertex;
 extern const char* const uiFragment;
+
+// A source with #define lines after its version line: the variants of one program.
+std::string withDefines(const char* source, const char* defines);
 
 } // namespace furrow::shaders

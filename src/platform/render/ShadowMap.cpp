@@ -23,19 +23,26 @@ bool casts(const PlacedPart& p) {
 
 } // namespace
 
-ShadowMap::Target ShadowMap::makeTarget(int size) {
+ShadowMap::Target ShadowMap::makeTarget(int size, ShadowLookup lookup) {
     Target t;
     t.depth = gl::makeTexture();
     glBindTexture(GL_TEXTURE_2D, t.depth.id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-    // Linear filtering with the depth compare: one lookup weighs four texels.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (lookup == ShadowLookup::Soft) {
+        // Linear filtering with the depth compare: one lookup weighs four texels.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    } else {
+        // Read as plain depth, texel by texel; depth is not filterable in WebGL.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     t.framebuffer = gl::makeFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer.id());
@@ -47,10 +54,10 @@ ShadowMap::Target ShadowMap::makeTarget(int size) {
     return t;
 }
 
-ShadowMap::ShadowMap(int size)
+ShadowMap::ShadowMap(int size, ShadowLookup lookup)
     : size_(std::max(256, size)),
-      program_("shadow", shaders::shadowVertex, shaders::shadowFragment), still_(makeTarget(size_)),
-      moving_(makeTarget(size_)) {}
+      program_("shadow", shaders::shadowVertex, shaders::shadowFragment),
+      still_(makeTarget(size_, lookup)), moving_(makeTarget(size_, lookup)) {}
 
 // The light-space box around the main view's slice up to the shadow
 // distance, without room to spare.

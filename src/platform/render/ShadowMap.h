@@ -18,10 +18,14 @@
 
 namespace furrow {
 
+// How the world shader reads the map: one texel a pixel (hard edges, cheap
+// on a software renderer), or four filtered lookups (edges soft over three texels).
+enum class ShadowLookup { Texel, Soft };
+
 class ShadowMap {
   public:
     // size: texels along a side, 256 at least.
-    explicit ShadowMap(int size);
+    ShadowMap(int size, ShadowLookup lookup);
 
     int size() const { return size_; }
 
@@ -66,7 +70,7 @@ class ShadowMap {
         bool casts = false;
     };
 
-    static Target makeTarget(int size);
+    static Target makeTarget(int size, ShadowLookup lookup);
     Area fit(const View& view, const LightingState& lighting) const;
     bool covers(const Area& needed) const;
     void project(const Area& area);

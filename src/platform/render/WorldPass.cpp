@@ -21,8 +21,13 @@ Vec2 fogRange(const LightingState& l, float farPlane) {
 
 } // namespace
 
-WorldPass::WorldPass(bool softShadows)
-    : softShadows_(softShadows), world_("world", shaders::worldVertex, shaders::worldFragment),
+WorldPass::WorldPass(ShadowLookup lookup)
+    : shadowed_("shadowed world", shaders::worldVertex,
+                shaders::withDefines(shaders::worldFragment, lookup == ShadowLookup::Soft
+                                                                 ? "#define SHADOW_SOFT\n"
+                                                                 : "#define SHADOW_TEXEL\n")
+                    .c_str()),
+      sunlit_("world", shaders::worldVertex, shaders::worldFragment),
       sky_("sky", shaders::skyVertex, shaders::skyFragment.c_str()),
       particles_("particles", shaders::particleVertex, shaders::particleFragment),
       emptyVao_(gl::makeVertexArray()), particleVao_(gl::makeVertexArray()),
@@ -42,9 +47,8 @@ WorldPass::WorldPass(bool softShadows)
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    world_.use();
-    world_.set("uShadowMap", 0);
-    world_.set("uSoftShadows", softShadows_ ? 1 : 0);
+    shadowed_.use();
+    shadowed_.set("uShadowMap", 0);
 }
 
 WorldPass::Drawn WorldPass::draw(const View& view, const FrameScene& scene,
@@ -58,25 +62,25 @@ WorldPass::Drawn WorldPass::draw(const View& view, const FrameScene& scene,
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    world_.use();
-    world_.set("uViewProjection", view.viewProjection);
-    world_.set("uCameraPosition", view.position);
+    const bool shadowed = shadows && shadows->ready();
+    gl::Program& lit = shadowed ? shadowed_ : sunlit_;
+    lit.use();
+    lit.set("uViewProjection", view.viewProjection);
+    lit.set("uCameraPosition", view.position);
     // Light values squared: the shader lights in linear light (gamma 2).
     const Vec3 skyLight = 0.5f * (l.skyHorizon + l.skyTop);
     const Vec2 fog = fogRange(l, view.farPlane);
-    world_.set("uSunDirection", l.sunDirection);
-    world_.set("uSunColor", l.sunColor * l.sunColor);
-    world_.set("uAmbientSky", l.ambient * skyLight * skyLight);
-    world_.set("uAmbientGround", l.ambient * l.ground * l.ground);
-    world_.set("uFogColor", l.skyHorizon);
-    world_.set("uFog", fog * fog);
-    const bool shadowed = shadows && shadows->ready();
-    world_.set("uShadows", shadowed ? 1 : 0);
+    lit.set("uSunDirection", l.sunDirection);
+    lit.set("uSunColor", l.sunColor * l.sunColor);
+    lit.set("uAmbientSky", l.ambient * skyLight * skyLight);
+    lit.set("uAmbientGround", l.ambient * l.ground * l.ground);
+    lit.set("uFogColor", l.skyHorizon);
+    lit.set("uFog", fog * fog);
     if (shadowed) {
         const ShadowMap::Layer& map = shadows->layer();
-        world_.set("uShadowMatrix", map.matrix);
-        world_.set("uShadowTexel", Vec2(map.texel, 1.0f / float(shadows->size())));
-        world_.set("uShadowStrength", std::clamp(l.shadowStrength, 0.0f, 1.0f));
+        lit.set("uShadowMatrix", map.matrix);
+        lit.set("uShadowTexel", Vec2(map.texel, 1.0f / float(shadows->size())));
+        lit.set("uShadowStrength", std::clamp(l.shadowStrength, 0.0f, 1.0f));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, map.texture);
     }
@@ -89,7 +93,7 @@ WorldPass::Drawn WorldPass::draw(const View& view, const FrameScene& scene,
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    world_.use();
+    lit.use();
     drawSeeThrough(view, scene, batches, out);
 
     glDisable(GL_CULL_FACE);

@@ -15,8 +15,8 @@ namespace furrow {
 
 class WorldPass {
   public:
-    // softShadows: four filtered lookups a pixel in place of one.
-    explicit WorldPass(bool softShadows);
+    // lookup: how the shadow map is read, when there is one.
+    explicit WorldPass(ShadowLookup lookup);
 
     struct Drawn {
         DrawCount parts;
@@ -35,8 +35,10 @@ class WorldPass {
     void drawSky(const View& view, const LightingState& l, Drawn& out);
     void drawParticles(const View& view, const FrameScene& scene, Drawn& out);
 
-    bool softShadows_;
-    gl::Program world_;
+    // A software renderer runs both sides of a branch, so a frame without
+    // shadows is drawn by a program that has no shadow lookup at all.
+    gl::Program shadowed_;
+    gl::Program sunlit_;
     gl::Program sky_;
     gl::Program particles_;
     gl::VertexArray emptyVao_;

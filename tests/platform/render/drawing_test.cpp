@@ -76,8 +76,10 @@ TEST_F(DrawingTest, EveryWayOfSmoothingEdgesDrawsTheSamePicture) {
     ground(-1.0f, Vec4(0.45f, 0.75f, 0.3f, 1));
     box("RedBox", Vec3(0, 0, 2), Vec3(2), Vec4(0.9f, 0.1f, 0.1f, 1));
     std::vector<Picture> pictures;
-    for (RenderSettings s : {RenderSettings{0, false, 1024}, RenderSettings{0, true, 1024},
-                             RenderSettings{4, false, 1024}}) {
+    // Low quality leaves the picture as drawn; medium smooths it after drawing.
+    for (RenderSettings s : {RenderSettings{0, true, 1024, RenderQuality::Low},
+                             RenderSettings{0, true, 1024, RenderQuality::Medium},
+                             RenderSettings{4, false, 1024, RenderQuality::Medium}}) {
         draws(size, s);
         pictures.push_back(picture());
         EXPECT_TRUE(reddish(at(pictures.back(), pixelOf(cam, Vec3(0, 0, 1), size))));
@@ -120,7 +122,7 @@ TEST_F(DrawingTest, NothingBeyondTheFarClipIsDrawn) {
     EXPECT_FALSE(reddish(picture().at(80, 45)));
 }
 
-TEST_F(DrawingTest, TheSunCastsShadows) {
+TEST_F(DrawingTest, TheSunCastsShadowsAtEveryQuality) {
     const Vec2 size(320, 180);
     Object& sun = engine.createObject("Sun");
     sun.localRotation = eulerDegrees(Vec3(60, 0, 0)); // down and towards +z
@@ -129,19 +131,23 @@ TEST_F(DrawingTest, TheSunCastsShadows) {
     Camera& cam = camera(Vec3(0, 20, 0), Vec3(90, 0, 0)); // looking straight down
     ground(0.0f, Vec4(0.8f, 0.8f, 0.8f, 1));
     box("Blocker", Vec3(0, 3, 0), Vec3(1.5f), Vec4(0.2f, 0.2f, 0.9f, 1));
-    draws(size);
     // Light going down at 60 degrees lands 3 / tan(60) past the box.
     const Vec3 shadowed(0, 0, 3.0f / std::tan(glm::radians(60.0f)));
     const Vec3 lit(0, 0, -4);
-    Picture p = picture(2);
-    const float dark = brightness(at(p, pixelOf(cam, shadowed, size)));
-    const float bright = brightness(at(p, pixelOf(cam, lit, size)));
-    EXPECT_LT(dark, 0.8f * bright);
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium}) {
+        light.shadows = true;
+        draws(size, RenderSettings{0, true, 0, q});
+        Picture p = picture(2);
+        const float dark = brightness(at(p, pixelOf(cam, shadowed, size)));
+        const float bright = brightness(at(p, pixelOf(cam, lit, size)));
+        EXPECT_LT(dark, 0.8f * bright) << int(q);
 
-    light.shadows = false;
-    p = picture(2);
-    EXPECT_NEAR(brightness(at(p, pixelOf(cam, shadowed, size))),
-                brightness(at(p, pixelOf(cam, lit, size))), 0.03f * bright);
+        light.shadows = false;
+        p = picture(2);
+        EXPECT_NEAR(brightness(at(p, pixelOf(cam, shadowed, size))),
+                    brightness(at(p, pixelOf(cam, lit, size))), 0.03f * bright)
+            << int(q);
+    }
 }
 
 // The map is drawn again only when it must; a moving caster's shadow still

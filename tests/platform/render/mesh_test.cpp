@@ -114,3 +114,23 @@ TEST(MeshTest, ShapeNamesReadBackAndUnknownOnesAreRefused) {
 }
 
 } // namespace
+
+TEST(MeshTest, FlatTrianglesCarryTheirFacesOutwardNormal) {
+    for (Shape s :
+         {Shape::Box, Shape::Cylinder, Shape::Sphere, Shape::Cone, Shape::Wedge, Shape::Plane}) {
+        const MeshData m = buildMesh(s);
+        const std::vector<FlatVertex> flat = flatTriangles(m);
+        ASSERT_EQ(flat.size(), m.indices.size()) << shapeName(s);
+        for (std::size_t i = 0; i < flat.size(); i += 3) {
+            const Vec3 winding = glm::cross(flat[i + 1].position - flat[i].position,
+                                            flat[i + 2].position - flat[i].position);
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(flat[i + k].position, m.positions[m.indices[i + k]]);
+                EXPECT_NEAR(glm::length(flat[i + k].normal), 1.0f, 1e-5f);
+                // Along the face's own normal, the way its corners wind.
+                EXPECT_NEAR(glm::dot(flat[i + k].normal, glm::normalize(winding)), 1.0f, 1e-5f)
+                    << shapeName(s) << " face " << i / 3;
+            }
+        }
+    }
+}
