@@ -295,22 +295,20 @@ float star(vec2 p, float outer, float inner, float points, float rotation) {
 }
 
 void main() {
-    int kind = int(vA.x + 0.5);
-    float coverage;
-    if (kind == 4) {
-        coverage = texture(uAtlas, vLocal).r;
-    } else {
-        float d;
-        if (kind == 0)
-            d = box(unturn(vLocal, vB.x), vA.yz, min(vA.w, min(vA.y, vA.z)));
-        else if (kind == 1)
-            d = arc(unturn(vLocal, vB.x), vA.y, vA.z, vA.w);
-        else if (kind == 2)
-            d = polygon(vLocal);
-        else
-            d = star(vLocal, vA.y, vA.z, vA.w, vB.x);
-        coverage = clamp(0.5 - d, 0.0, 1.0);
-    }
+#if KIND == 4
+    float coverage = texture(uAtlas, vLocal).r;
+#else
+#if KIND == 0
+    float d = box(unturn(vLocal, vB.x), vA.yz, min(vA.w, min(vA.y, vA.z)));
+#elif KIND == 1
+    float d = arc(unturn(vLocal, vB.x), vA.y, vA.z, vA.w);
+#elif KIND == 2
+    float d = polygon(vLocal);
+#else
+    float d = star(vLocal, vA.y, vA.z, vA.w, vB.x);
+#endif
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+#endif
     coverage *= clamp(vC.y - vX + 0.5, 0.0, 1.0);
     if (coverage <= 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * coverage);

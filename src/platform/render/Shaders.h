@@ -23,7 +23,8 @@ extern const char* const particleFragment;
 // Edge smoothing of the finished world picture.
 extern const char* const smoothVertex;
 extern const char* const smoothFragment;
-// User-interface shapes from distance fields, and text from the glyph atlas.
+// User-interface shapes from distance fields, and text from the glyph atlas:
+// one fragment shader a kind of primitive, KIND defined as its number.
 extern const char* const uiVertex;
 extern const char* const uiFragment;
 

@@ -3,6 +3,7 @@
 #include "platform/render/Shaders.h"
 
 #include <algorithm>
+#include <string>
 
 namespace furrow {
 
@@ -44,8 +45,7 @@ bool buildUiPrimitives(const std::vector<UiDrawItem>& items, TextSystem& text,
 }
 
 UiRenderer::UiRenderer(TextSystem& text)
-    : text_(text), program_("ui", shaders::uiVertex, shaders::uiFragment),
-      vao_(gl::makeVertexArray()), vbo_(gl::makeBuffer()), atlas_(gl::makeTexture()) {
+    : text_(text), vao_(gl::makeVertexArray()), vbo_(gl::makeBuffer()), atlas_(gl::makeTexture()) {
     glBindVertexArray(vao_.id());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
@@ -64,8 +64,22 @@ UiRenderer::UiRenderer(TextSystem& text)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    program_.use();
-    program_.set("uAtlas", 1);
+}
+
+gl::Program& UiRenderer::program(UiPrimitive::Kind kind, Vec2 screen) {
+    std::unique_ptr<gl::Program>& p = programs_[int(kind)];
+    if (!p) {
+        const std::string define = "#define KIND " + std::to_string(int(kind)) + "\n";
+        const std::string name = "ui " + std::to_string(int(kind));
+        p = std::make_unique<gl::Program>(
+            name.c_str(), shaders::uiVertex,
+            shaders::withDefines(shaders::uiFragment, define.c_str()).c_str());
+        p->use();
+        p->set("uAtlas", 1);
+    }
+    p->use();
+    p->set("uScreen", screen);
+    return *p;
 }
 
 void UiRenderer::uploadAtlas() {
@@ -124,13 +138,20 @@ void UiRenderer::draw(const std::vector<UiDrawItem>& items, Vec2 screen) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("uScreen", screen);
     glBindVertexArray(vao_.id());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size() / kFloatsPerVertex));
+    // Back to front as listed; neighbours of one kind go in one draw.
+    for (std::size_t first = 0; first < primitives_.size();) {
+        const UiPrimitive::Kind kind = primitives_[first].kind;
+        std::size_t end = first + 1;
+        while (end < primitives_.size() && primitives_[end].kind == kind)
+            ++end;
+        program(kind, screen);
+        glDrawArrays(GL_TRIANGLES, GLint(first * 6), GLsizei((end - first) * 6));
+        first = end;
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // Draws the user interface's draw list (and the developer overlay) over the
 // 3D picture: shapes from distance fields, text from the glyph atlas, all in
-// one batch.
+// one buffer. A software renderer runs every branch of a shader, so each
+// kind of primitive has a program of its own, and a run of one kind is one draw.
 
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
 #include "platform/render/UiShapes.h"
 #include "platform/ui/UiDraw.h"
 
+#include <memory>
 #include <vector>
 
 namespace furrow {
@@ -26,9 +28,11 @@ class UiRenderer {
 
   private:
     void uploadAtlas();
+    gl::Program& program(UiPrimitive::Kind kind, Vec2 screen);
 
+    static constexpr int kKinds = 5;
     TextSystem& text_;
-    gl::Program program_;
+    std::unique_ptr<gl::Program> programs_[kKinds]; // made when first drawn
     gl::VertexArray vao_;
     gl::Buffer vbo_;
     gl::Texture atlas_;
