@@ -65,6 +65,11 @@ Renderer::Renderer(Engine& engine, Vec2 targetSize, RenderSettings settings)
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    windowHasDepth_ = depthBits > 0;
     samples_ = std::clamp(settings_.samples, 0, int(maxSamples));
     engine_.addSystem(*this);
 }
@@ -131,14 +136,14 @@ void Renderer::ensureTargets() {
     targetBuilt_ = size_;
 }
 
-void Renderer::drawCamera(Camera& camera) {
+void Renderer::drawCamera(Camera& camera, GLuint target) {
     const PixelRect r = camera.pixelRect(size_);
     const GLint x = GLint(std::lround(r.min.x));
     const GLint y = GLint(std::lround(size_.y - r.min.y - r.size.y));
     const GLsizei w = GLsizei(std::lround(r.size.x)), h = GLsizei(std::lround(r.size.y));
     if (w <= 0 || h <= 0) return;
     const View view = View::of(camera, Vec2(float(w), float(h)));
-    glBindFramebuffer(GL_FRAMEBUFFER, worldTarget_.id());
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
@@ -254,8 +259,19 @@ void Renderer::draw() {
         shadows_->forget();
     }
 
+    // Straight into the window, but for a picture to keep: a hidden window's
+    // pixels cannot be read back everywhere, a framebuffer's can. Without
+    // smoothing or multisampling the world is drawn there directly too,
+    // which spares a copy of every pixel.
+    const bool keep = captureRequested_;
+    captureRequested_ = false;
+    const GLuint picture = keep ? picture_.id() : 0;
+    const bool smoothing = worldTexture_ && settings_.smoothEdges;
+    const GLuint world =
+        !keep && !smoothing && samples_ == 0 && windowHasDepth_ ? 0 : worldTarget_.id();
+
     const GLsizei w = GLsizei(size_.x), h = GLsizei(size_.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, worldTarget_.id());
+    glBindFramebuffer(GL_FRAMEBUFFER, world);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -263,14 +279,10 @@ void Renderer::draw() {
     glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : scene_.cameras)
-        drawCamera(*camera);
-
-    // Straight into the window, but for a picture to keep: a hidden window's
-    // pixels cannot be read back everywhere, a framebuffer's can.
-    const bool keep = captureRequested_;
-    captureRequested_ = false;
-    const GLuint picture = keep ? picture_.id() : 0;
-    finishWorld(picture);
+        drawCamera(*camera, world);
+    if (world != picture) finishWorld(picture);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, picture);
     glViewport(0, 0, w, h);
     std::vector<UiDrawItem> items;

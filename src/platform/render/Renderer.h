@@ -92,7 +92,7 @@ class Renderer : public System {
   private:
     bool castsShadows() const { return settings_.shadows && scene_.lighting.shadows; }
     void ensureTargets();
-    void drawCamera(Camera& camera);
+    void drawCamera(Camera& camera, GLuint target);
     void finishWorld(GLuint picture);
     void capture();
     std::vector<UiDrawItem> overlayItems() const;
@@ -115,6 +115,7 @@ class Renderer : public System {
     gl::VertexArray emptyVao_;
 
     int samples_ = 0;
+    bool windowHasDepth_ = false;
     Vec2 targetBuilt_{0.0f};
     gl::Framebuffer worldTarget_; // the world, with depth (multisampled or a texture)
     gl::Renderbuffer worldColor_;

@@ -1,4 +1,5 @@
 #include "DrawingFixture.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Particles.h"
 
 #include <set>
@@ -91,6 +92,39 @@ TEST_F(DrawingTest, EveryWayOfSmoothingEdgesDrawsTheSamePicture) {
             difference += std::abs(int(pictures[0].rgba[i]) - int(pictures[k].rgba[i]));
         EXPECT_LT(difference / double(pictures[0].rgba.size()), 2.0) << "way " << k;
     }
+}
+
+// Low quality draws the world straight into the window; a kept picture goes
+// through a framebuffer of its own. Both must show the same.
+TEST_F(DrawingTest, TheWindowShowsWhatAKeptPictureShows) {
+    const Vec2 size(160, 90);
+    Object& sun = engine.createObject("Sun");
+    sun.localRotation = eulerDegrees(Vec3(50, 35, 0));
+    sun.add<Sun>();
+    camera(Vec3(0, 3, -8), Vec3(15, 0, 0));
+    ground(-1.0f, Vec4(0.45f, 0.75f, 0.3f, 1));
+    box("RedBox", Vec3(0, 0, 2), Vec3(2), Vec4(0.9f, 0.1f, 0.1f, 1));
+    box("Behind", Vec3(1, 0, 6), Vec3(3), Vec4(0.2f, 0.2f, 0.9f, 1));
+    draws(size, RenderSettings{0, true, 0, RenderQuality::Low});
+    const Picture kept = picture(2);
+    engine.frame(1.0 / 60.0);
+    std::vector<std::uint8_t> shown(kept.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kept.width, kept.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    double difference = 0.0;
+    int red = 0;
+    for (int y = 0; y < kept.height; ++y)
+        for (int x = 0; x < kept.width; ++x) {
+            const std::uint8_t* s =
+                shown.data() + (std::size_t(kept.height - 1 - y) * kept.width + x) * 4;
+            const Vec4 k = kept.at(x, y);
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(float(s[c]) - k[c]);
+            red += reddish(Vec4(s[0], s[1], s[2], 255));
+        }
+    EXPECT_GT(red, 200) << "the box shows in the window";
+    EXPECT_LT(difference / double(kept.width * kept.height * 3), 0.5);
 }
 
 TEST_F(DrawingTest, ACornerCameraDrawsIntoItsViewportOnTop) {
