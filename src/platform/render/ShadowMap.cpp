@@ -144,6 +144,7 @@ void ShadowMap::drawCasters(const std::vector<PlacedPart>& parts, bool moving, P
     batches.clearShadow();
     const float texelsPerUnit = 1.0f / layer_.texel;
     int count = 0;
+    TexelRect drawn;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const PlacedPart& p = parts[i];
         if (!casts(p) || (movedAt_[i] != 0) != moving) continue;
@@ -151,14 +152,31 @@ void ShadowMap::drawCasters(const std::vector<PlacedPart>& parts, bool moving, P
         if (texels < kSmallestPixels || !volume_.touches(p.center, p.radius)) continue;
         batches.addShadow(texels < kFarDetailPixels ? p.farMesh : p.mesh, p.world);
         ++count;
+        if (moving) {
+            const Vec4 c = lightViewProjection_ * Vec4(p.center, 1.0f);
+            const Vec2 at = (0.5f * Vec2(c) + 0.5f) * float(size_);
+            drawn.add(at - texels - 1.0f, at + texels + 1.0f);
+        }
     }
     if (moving) {
         work.moving = count;
         layer_.texture = count > 0 ? moving_.depth.id() : still_.depth.id();
         if (count == 0) return;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.framebuffer.id());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, moving_.framebuffer.id());
-        glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        // The copy differs from the still map only where movers were drawn
+        // into it last time: that and where they go now is all it takes.
+        TexelRect copy = drawn;
+        copy.add(stale_);
+        if (copyAll_) copy = TexelRect{Vec2(0.0f), Vec2(float(size_))};
+        copy.clampTo(size_);
+        const GLint x0 = GLint(copy.min.x), y0 = GLint(copy.min.y);
+        const GLint x1 = GLint(copy.max.x), y1 = GLint(copy.max.y);
+        if (x1 > x0 && y1 > y0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.framebuffer.id());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, moving_.framebuffer.id());
+            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        stale_ = drawn;
+        copyAll_ = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, moving ? moving_.framebuffer.id() : still_.framebuffer.id());
     glViewport(0, 0, size_, size_);
@@ -196,6 +214,7 @@ ShadowMap::Work ShadowMap::update(const View& view, const LightingState& lightin
     glDisable(GL_SCISSOR_TEST);
     if (stillChanged_) {
         drawCasters(parts, false, batches, work);
+        copyAll_ = true;
         work.stillRedrawn = true;
         stillChanged_ = false;
     }

@@ -70,6 +70,21 @@ class ShadowMap {
         bool casts = false;
     };
 
+    // Texels of the map, from min to max (exclusive).
+    struct TexelRect {
+        Vec2 min{1e9f};
+        Vec2 max{-1e9f};
+        void add(Vec2 lo, Vec2 hi) {
+            min = glm::min(min, glm::floor(lo));
+            max = glm::max(max, glm::ceil(hi));
+        }
+        void add(const TexelRect& r) { add(r.min, r.max); }
+        void clampTo(int size) {
+            min = glm::clamp(min, Vec2(0.0f), Vec2(float(size)));
+            max = glm::clamp(max, Vec2(0.0f), Vec2(float(size)));
+        }
+    };
+
     static Target makeTarget(int size, ShadowLookup lookup);
     Area fit(const View& view, const LightingState& lighting) const;
     bool covers(const Area& needed) const;
@@ -80,8 +95,10 @@ class ShadowMap {
 
     int size_;
     gl::Program program_;
-    Target still_;  // every caster that stands still
-    Target moving_; // a copy of it with the moving casters drawn in
+    Target still_;        // every caster that stands still
+    Target moving_;       // a copy of it with the moving casters drawn in
+    TexelRect stale_;     // where moving_ last had movers drawn into it
+    bool copyAll_ = true; // the still map changed: moving_ must take all of it
     bool ready_ = false;
     bool stillChanged_ = true;
     Area area_;
