@@ -88,8 +88,15 @@ std::optional<Picture> Renderer::takeCapture() {
     return out;
 }
 
-void Renderer::ensureTargets() {
-    if (size_ == targetBuilt_ && picture_) return;
+void Renderer::ensureTargets(bool offscreen) {
+    if (size_ != targetBuilt_) {
+        worldTarget_.reset();
+        picture_.reset();
+        targetBuilt_ = size_;
+    }
+    // Made only when a frame first needs them: a world drawn straight into
+    // the window does without.
+    if (!offscreen || picture_) return;
     const GLsizei w = GLsizei(size_.x), h = GLsizei(size_.y);
     auto buildWorld = [&](int samples) {
         worldTarget_ = gl::makeFramebuffer();
@@ -133,7 +140,6 @@ void Renderer::ensureTargets() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               pictureColor_.id());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    targetBuilt_ = size_;
 }
 
 void Renderer::drawCamera(Camera& camera, GLuint target) {
@@ -239,7 +245,14 @@ std::vector<UiDrawItem> Renderer::overlayItems() const {
 }
 
 void Renderer::draw() {
-    ensureTargets();
+    // Straight into the window, but for a picture to keep: a hidden window's
+    // pixels cannot be read back everywhere, a framebuffer's can. Without
+    // smoothing or multisampling the world is drawn there directly too,
+    // which spares a copy of every pixel.
+    const bool keep = captureRequested_;
+    captureRequested_ = false;
+    const bool direct = !keep && samples_ == 0 && !settings_.smoothEdges && windowHasDepth_;
+    ensureTargets(!direct);
     scene_.gather(engine_);
     batches_.addMeshes(scene_.meshKeys());
     stats_ = RenderStats{};
@@ -259,16 +272,8 @@ void Renderer::draw() {
         shadows_->forget();
     }
 
-    // Straight into the window, but for a picture to keep: a hidden window's
-    // pixels cannot be read back everywhere, a framebuffer's can. Without
-    // smoothing or multisampling the world is drawn there directly too,
-    // which spares a copy of every pixel.
-    const bool keep = captureRequested_;
-    captureRequested_ = false;
     const GLuint picture = keep ? picture_.id() : 0;
-    const bool smoothing = worldTexture_ && settings_.smoothEdges;
-    const GLuint world =
-        !keep && !smoothing && samples_ == 0 && windowHasDepth_ ? 0 : worldTarget_.id();
+    const GLuint world = direct ? 0 : worldTarget_.id();
 
     const GLsizei w = GLsizei(size_.x), h = GLsizei(size_.y);
     glBindFramebuffer(GL_FRAMEBUFFER, world);

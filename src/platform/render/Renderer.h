@@ -91,7 +91,7 @@ class Renderer : public System {
 
   private:
     bool castsShadows() const { return settings_.shadows && scene_.lighting.shadows; }
-    void ensureTargets();
+    void ensureTargets(bool offscreen);
     void drawCamera(Camera& camera, GLuint target);
     void finishWorld(GLuint picture);
     void capture();
