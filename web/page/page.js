@@ -55,6 +55,8 @@ const gameArguments = ["--content", "/content",
 var Module = {
   canvas,
   saveProgress,
+  // True while a copy of the progress to IndexedDB has not finished.
+  savingProgress: () => saving || saveAgain,
   preRun: [() => {
     ENV.XDG_DATA_HOME = kDataDir;
     FS.mkdir(kDataDir);

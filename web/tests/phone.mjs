@@ -193,6 +193,9 @@ await step("a win outlives the browser killed right after it", async () => {
     page = await open(browser.context, "?arg=--level&arg=2&arg=--autoplay");
     await until(page, "store LevelUnlocked3 0");
     await until(page, "active Canvas_Panels/WinPanel", 240);
+    // The win's copy to IndexedDB is under way; a kill before it is done
+    // loses it whatever the page does, so the kill comes as it ends.
+    await page.waitForFunction(() => !Module.savingProgress(), null, { polling: 5, timeout: 10000 });
     await browser.kill();
 
     browser = await startChromium(profile);
