@@ -22,11 +22,16 @@ void Input::setKey(const std::string& key, bool held) {
 
 const std::map<std::string, std::vector<std::string>>& defaultBindings() {
     static const std::map<std::string, std::vector<std::string>> table = {
-        {actions::Throttle, {"up", "w"}},    {actions::Brake, {"down", "s"}},
-        {actions::SteerLeft, {"left", "a"}}, {actions::SteerRight, {"right", "d"}},
-        {actions::Handbrake, {"space"}},     {actions::Recover, {"r", "pad_y"}},
-        {actions::Camera, {"c", "pad_x"}},   {actions::Pause, {"escape", "pad_start"}},
-        {actions::Screenshot, {"f12"}},      {actions::Fullscreen, {"f11"}},
+        {actions::Throttle, {"up", "w"}},
+        {actions::Brake, {"down", "s"}},
+        {actions::SteerLeft, {"left", "a"}},
+        {actions::SteerRight, {"right", "d"}},
+        {actions::Handbrake, {"space", "pad_rightshoulder"}},
+        {actions::Recover, {"r", "pad_y"}},
+        {actions::Camera, {"c", "pad_x"}},
+        {actions::Pause, {"escape", "pad_start"}},
+        {actions::Screenshot, {"f12"}},
+        {actions::Fullscreen, {"f11"}},
         {actions::FrameTimes, {"f3"}},
     };
     return table;
@@ -47,6 +52,14 @@ void setKeyLabeler(KeyLabeler labeler) {
 }
 
 std::string keyLabel(const std::string& key) {
+    // SDL's long button names do not fit a key cap; these read the same in
+    // every language.
+    static const std::map<std::string, std::string, std::less<>> shortPad = {
+        {"pad_leftshoulder", "Pad LB"}, {"pad_rightshoulder", "Pad RB"},
+        {"pad_leftstick", "Pad L3"},    {"pad_rightstick", "Pad R3"},
+        {"pad_dpup", "Pad \u2191"},     {"pad_dpdown", "Pad \u2193"},
+        {"pad_dpleft", "Pad \u2190"},   {"pad_dpright", "Pad \u2192"}};
+    if (auto s = shortPad.find(key); s != shortPad.end()) return s->second;
     if (isPadKey(key) && key.size() > 4) {
         std::string out = "Pad " + key.substr(4);
         out[4] = char(std::toupper(static_cast<unsigned char>(out[4])));

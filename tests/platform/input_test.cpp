@@ -25,11 +25,11 @@ TEST(Rebind, NoKeyEndsUpWithTwoActions) {
         {"a key of another action moves, and that action takes the old keys",
          actions::Throttle,
          "space",
-         {{actions::Throttle, {"space"}}, {actions::Handbrake, {"up", "w"}}}},
+         {{actions::Throttle, {"space"}}, {actions::Handbrake, {"pad_rightshoulder", "up", "w"}}}},
         {"an action keeping a key of that kind takes nothing",
          actions::Handbrake,
          "w",
-         {{actions::Handbrake, {"w"}}, {actions::Throttle, {"up"}}}},
+         {{actions::Handbrake, {"pad_rightshoulder", "w"}}, {actions::Throttle, {"up"}}}},
         {"a pad button swaps with the pad buttons only",
          actions::Camera,
          "pad_y",
@@ -62,6 +62,8 @@ TEST(KeyLabel, TheLayoutNamesKeysAndAFixedNameStandsIn) {
     EXPECT_EQ(keyLabel("space"), "Space");
     EXPECT_EQ(keyLabel("f12"), "F12");
     EXPECT_EQ(keyLabel("pad_start"), "Pad Start");
+    EXPECT_EQ(keyLabel("pad_rightshoulder"), "Pad RB");
+    EXPECT_EQ(keyLabel("pad_dpleft"), "Pad \u2190");
     setKeyLabeler(shout);
     EXPECT_EQ(keyLabel("w"), "Z") << "the key where a US keyboard has W";
     EXPECT_EQ(keyLabel("a"), "A") << "a key the layout cannot name";
