@@ -1,15 +1,14 @@
 #include "platform/Content.h"
 
+#include "platform/Files.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 namespace furrow {
@@ -31,11 +30,9 @@ constexpr long long kMaxCopies = 100000;    // copies of one repeat or grid
 constexpr std::size_t kMaxDataBytes = std::size_t(64) << 20;
 
 std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(file.string() + ": cannot read the file");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text) throw LoadError(file.string() + ": cannot read the file");
+    return std::move(*text);
 }
 
 // Builds a document from nlohmann's parse events. Unlike its own builder it

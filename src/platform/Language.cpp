@@ -1,14 +1,13 @@
 #include "platform/Language.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/host/Host.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 namespace furrow {
 
@@ -54,14 +53,6 @@ template <class F> void eachPlaceholder(std::string_view text, F&& f) {
         f(i, length, index < 0 ? next++ : index);
         i += length;
     }
-}
-
-std::optional<std::string> readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -130,7 +121,7 @@ std::string useLanguage(const std::filesystem::path& contentDir, const std::stri
         return code;
     }
     const std::filesystem::path file = contentDir / "lang" / (code + ".json");
-    const std::optional<std::string> text = readText(file);
+    const std::optional<std::string> text = readWholeFile(file);
     if (!text) {
         // Only a language the player named is worth a warning; a system
         // language the game does not speak is merely noted.

@@ -1,10 +1,9 @@
 #include "platform/Settings.h"
 
+#include "platform/Files.h"
 #include "platform/UserDirs.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 namespace furrow {
@@ -98,11 +97,9 @@ class Reader {
 } // namespace
 
 SettingsFile::SettingsFile(fs::path path) : path_(std::move(path)) {
-    std::ifstream in(path_);
-    if (!in) return; // no file yet: the defaults
-    std::stringstream text;
-    text << in.rdbuf();
-    json root = json::parse(text.str(), nullptr, false);
+    const std::optional<std::string> text = readWholeFile(path_);
+    if (!text) return; // no file yet: the defaults
+    json root = json::parse(*text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         std::error_code ec;
         fs::path aside = path_;
@@ -168,24 +165,7 @@ bool SettingsFile::save(std::string& error) {
     for (const auto& [action, keys] : v.bindings)
         bindings[action] = keys;
 
-    std::error_code ec;
-    fs::create_directories(path_.parent_path(), ec);
-    fs::path temporary = path_;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << root.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    fs::rename(temporary, path_, ec);
-    if (ec) {
-        error = "cannot replace " + path_.string() + ": " + ec.message();
-        return false;
-    }
+    if (!replaceFile(path_, root.dump(2) + "\n", error)) return false;
     kept_ = std::move(root);
     hasVolume_ = true;
     return true;

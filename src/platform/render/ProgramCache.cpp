@@ -1,12 +1,12 @@
 #include "platform/render/ProgramCache.h"
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 #include <vector>
 
 namespace furrow::gl {
@@ -95,24 +95,10 @@ void ProgramCache::store(GLuint program) const {
     std::memcpy(header.mark, kMark, sizeof kMark);
     header.format = format;
     header.key = key_;
-    // Written beside and renamed over, so that a run stopped halfway leaves
-    // the old file or the new one, never half of one.
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
-    const fs::path part = fs::path(file_).concat(".part");
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(binary.data(), written);
-        if (!out) {
-            logLine(LogLevel::debug, "shader cache: cannot write " + part.string());
-            out.close();
-            fs::remove(part, ec);
-            return;
-        }
-    }
-    fs::rename(part, file_, ec);
-    if (ec) fs::remove(part, ec);
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(binary.data(), std::size_t(written));
+    std::string error;
+    if (!replaceFile(file_, bytes, error)) logLine(LogLevel::debug, "shader cache: " + error);
 }
 
 } // namespace furrow::gl
